@@ -1,0 +1,2 @@
+// kinetor: the intro-animation player.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// tessella: the crossword game.
+int main() { return 0; }
