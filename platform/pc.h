@@ -91,7 +91,8 @@ class Backend;
 class Machine;
 // Boots a fresh machine, replacing the one booted before. Without a backend the
 // machine runs on a virtual clock with no display and no input (for tests).
-Machine& Boot(const Config& config, std::unique_ptr<Backend> backend = nullptr);
+Machine& Boot(const Config& config);
+Machine& Boot(const Config& config, std::unique_ptr<Backend> backend);
 Machine& M();          // the machine booted now
 bool Booted();
 
