@@ -75,6 +75,7 @@ struct Config {
     bool vbe = true;                 // the video BIOS has VBE 2.0
     uint32_t video_kb = 2048;        // video memory
     std::vector<uint16_t> modes;     // VBE mode list; empty = the standard list
+                                     // (the list ends at 0xFFFF: {0xFFFF} offers no mode)
     bool ems = true;                 // an EMS driver is resident
     uint16_t ems_pages = 256;        // total 16 KB pages
     uint16_t ems_handles = 64;       // total handles, the driver's own handle 0 included
@@ -112,12 +113,26 @@ void MouseButton(int button, bool down);     // 0 left, 1 right, 2 middle
 // The game's own pointer position (MouseX, MouseY); the backend reads it to
 // bring the drawn pointer under the host pointer.
 void SetPointerProbe(std::function<void(int& x, int& y)> probe);
+// For the backends: the probe's answer (false when no probe is set), the
+// mickeys the driver holds that the program has not read yet, and whether
+// input is waiting to be seen (a key in the buffer, a button change not yet
+// seen through INT 33h functions 3, 5 or 6).
+bool ProbePointer(int& x, int& y);
+void UnreadMickeys(int& dx, int& dy);
+bool InputPending();
 
 // The end of the program: a closed window or the end of a script. Handlers run
 // (newest first) on the main thread at the next platform call; then the
 // program exits with status 0 through the run-time's exit path.
 void OnQuit(std::function<void()> handler);
 bool Quitting();
+// Asks for that end (the backend: window closed, script ended). Safe to call
+// from inside any backend call; the handlers run at the next platform call.
+void RequestQuit();
+
+// The port's options that a program started by dos::system gets before its
+// own arguments (folders, backend, scale); set by the host start-up.
+void SetChildOptions(std::vector<std::string> options);
 
 // What the display shows: FisLarg x FisAlt pixels from the display start, with
 // the DAC's 6-bit palette. For the backends, screenshots and tests.

@@ -1,0 +1,314 @@
+// The window backend (SDL2): shows the visible page with the DAC's palette,
+// scaled by an integer and letterboxed, and turns the host's keys, pointer
+// and buttons into BIOS key codes and mouse-driver input. The window opens at
+// the first graphics frame and hides while the machine is in text mode.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/present.h"
+#include "platform/script.h"
+
+namespace pc {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The BIOS code of a key that gives no text, 0 for keys the BIOS of the game's
+// time does not report (and for those that come as text).
+uint16_t BiosCode(const SDL_Keysym& k) {
+    bool shift = (k.mod & KMOD_SHIFT) != 0;
+    bool num = (k.mod & KMOD_NUM) != 0;
+    if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
+        return uint16_t(((shift ? 0x54 : 0x3B) + (k.sym - SDLK_F1)) << 8);
+    switch (k.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 0x1C0D;
+    case SDLK_ESCAPE: return 0x011B;
+    case SDLK_BACKSPACE: return 0x0E08;
+    case SDLK_TAB: return shift ? 0x0F00 : 0x0F09;
+    case SDLK_UP: return 0x4800;
+    case SDLK_DOWN: return 0x5000;
+    case SDLK_LEFT: return 0x4B00;
+    case SDLK_RIGHT: return 0x4D00;
+    case SDLK_PAGEUP: return 0x4900;
+    case SDLK_PAGEDOWN: return 0x5100;
+    case SDLK_HOME: return 0x4700;
+    case SDLK_END: return 0x4F00;
+    case SDLK_INSERT: return 0x5200;
+    case SDLK_DELETE: return shift ? 0x532E : 0x5300;
+    default: break;
+    }
+    if (num) return 0;   // the keypad types digits and "." as text
+    switch (k.sym) {
+    case SDLK_KP_8: return 0x4800;
+    case SDLK_KP_2: return 0x5000;
+    case SDLK_KP_4: return 0x4B00;
+    case SDLK_KP_6: return 0x4D00;
+    case SDLK_KP_9: return 0x4900;
+    case SDLK_KP_3: return 0x5100;
+    case SDLK_KP_7: return 0x4700;
+    case SDLK_KP_1: return 0x4F00;
+    case SDLK_KP_0: return 0x5200;
+    case SDLK_KP_PERIOD: return shift ? 0x532E : 0x5300;
+    default: return 0;
+    }
+}
+
+int DriverButton(uint8_t sdl_button) {
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+class WindowBackend final : public Backend {
+public:
+    explicit WindowBackend(const WindowOptions& options) : options_(options), start_(SteadyClock::now()) {}
+    ~WindowBackend() override;
+    bool Init();
+
+    uint64_t Now() override {
+        return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start_).count());
+    }
+    void Sleep(uint64_t micros) override;
+    void Pump() override;
+    void Present(const Frame& frame) override;
+    bool Virtual() const override { return false; }
+
+private:
+    bool EnsureWindow(int w, int h);
+    void Redraw();
+    void Handle(const SDL_Event& e);
+    void ToggleFullscreen();
+    void FollowPointer();
+
+    WindowOptions options_;
+    SteadyClock::time_point start_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int screen_w_ = 0, screen_h_ = 0;   // the texture's size: the machine's display
+    int scale_ = 1;
+    bool shown_ = false;
+    Rect drawn_;                         // where the last redraw put the screen
+    int host_x_ = 0, host_y_ = 0;        // the host pointer, window coordinates
+    bool pointer_moved_ = false;
+    int own_x_ = 0, own_y_ = 0;          // the pointer as moved here, without a probe
+};
+
+bool WindowBackend::Init() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "%s: no window can be opened (%s); run with --headless\n",
+                     program_invocation_short_name, SDL_GetError());
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+WindowBackend::~WindowBackend() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+bool WindowBackend::EnsureWindow(int w, int h) {
+    if (!window_) {
+        if (options_.scale > 0) {
+            scale_ = options_.scale;
+        } else {
+            // Leave room for the window's frame and the desktop's panels.
+            SDL_Rect usable{0, 0, w, h};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, w, h};
+            scale_ = FitScale(w, h, usable.w - usable.w / 20, usable.h - usable.h / 10);
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   w * scale_, h * scale_, flags);
+        if (!window_) {
+            std::fprintf(stderr, "%s: cannot open the window: %s\n", program_invocation_short_name,
+                         SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, w / 2, h / 2);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            std::fprintf(stderr, "%s: cannot draw in the window: %s\n", program_invocation_short_name,
+                         SDL_GetError());
+            return false;
+        }
+        SDL_ShowCursor(SDL_DISABLE);
+        shown_ = true;
+    }
+    if (!texture_ || w != screen_w_ || h != screen_h_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) return false;
+        bool resize = screen_w_ != 0 && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+        screen_w_ = w;
+        screen_h_ = h;
+        if (resize) {
+            SDL_SetWindowMinimumSize(window_, w / 2, h / 2);
+            SDL_SetWindowSize(window_, w * scale_, h * scale_);
+        }
+    }
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        shown_ = true;
+    }
+    return true;
+}
+
+void WindowBackend::Present(const Frame& frame) {
+    if (!frame.graphics || !frame.pixels) {
+        if (window_ && shown_) {
+            SDL_HideWindow(window_);
+            shown_ = false;
+        }
+        return;
+    }
+    if (!EnsureWindow(frame.width, frame.height)) return;
+    void* dst = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &dst, &pitch) != 0) return;
+    ConvertFrame(frame, static_cast<uint32_t*>(dst), pitch);
+    SDL_UnlockTexture(texture_);
+    Redraw();
+}
+
+void WindowBackend::Redraw() {
+    if (!renderer_ || !texture_ || !shown_) return;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    drawn_ = Letterbox(screen_w_, screen_h_, ow, oh);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect dst{drawn_.x, drawn_.y, drawn_.w, drawn_.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::ToggleFullscreen() {
+    if (!window_) {
+        options_.fullscreen = !options_.fullscreen;
+        return;
+    }
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Redraw();
+}
+
+// Gives the driver the mickeys that bring the game's pointer under the host
+// pointer, counting what the driver holds and the game has not read yet.
+void WindowBackend::FollowPointer() {
+    pointer_moved_ = false;
+    if (!window_ || !shown_ || drawn_.w <= 0) return;
+    View v;
+    SDL_GetWindowSize(window_, &v.window_w, &v.window_h);
+    SDL_GetRendererOutputSize(renderer_, &v.drawable_w, &v.drawable_h);
+    v.drawn = drawn_;
+    v.screen_w = screen_w_;
+    v.screen_h = screen_h_;
+    Point target = MapPointer(v, host_x_, host_y_);
+    Point probe{own_x_, own_y_}, unread;
+    if (ProbePointer(probe.x, probe.y)) UnreadMickeys(unread.x, unread.y);
+    Point m = MickeysToward(target, probe, unread);
+    own_x_ = target.x;
+    own_y_ = target.y;
+    if (m.x != 0 || m.y != 0) MouseMotion(m.x, m.y);
+}
+
+void WindowBackend::Handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        RequestQuit();
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            Redraw();
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& k = e.key.keysym;
+        bool enter = k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER;
+        if (k.sym == SDLK_F11 || (enter && (k.mod & KMOD_ALT))) {
+            if (!e.key.repeat) ToggleFullscreen();
+            break;
+        }
+        if (uint16_t code = BiosCode(k)) PushKey(code);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        std::string_view text(e.text.text);
+        for (size_t pos = 0; pos < text.size();) {
+            auto cp = NextUtf8(text, pos);
+            if (!cp) break;
+            if (auto code = KeyForChar(*cp)) PushKey(*code);
+        }
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        host_x_ = e.motion.x;
+        host_y_ = e.motion.y;
+        pointer_moved_ = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int button = DriverButton(e.button.button);
+        if (button < 0) break;
+        host_x_ = e.button.x;
+        host_y_ = e.button.y;
+        FollowPointer();   // the click lands where the hand is
+        MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void WindowBackend::Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    if (pointer_moved_) FollowPointer();
+}
+
+void WindowBackend::Sleep(uint64_t micros) {
+    uint64_t end = Now() + micros;
+    for (;;) {
+        uint64_t now = Now();
+        if (now >= end) break;
+        uint64_t left = end - now;
+        SDL_Event e;
+        if (left >= 2000) {
+            // Wake for input; a millisecond short of the end, the rest below.
+            if (SDL_WaitEventTimeout(&e, int((left - 1000) / 1000))) Handle(e);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(left));
+        }
+    }
+    if (pointer_moved_) FollowPointer();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWindowBackend(const WindowOptions& options) {
+    auto backend = std::make_unique<WindowBackend>(options);
+    if (!backend->Init()) return nullptr;
+    return backend;
+}
+
+}  // namespace pc

@@ -1,0 +1,473 @@
+// The DOS run-time library on the emulated machine: files and listings in the
+// game folder, the date, delays and BIOS ticks, the keyboard buffer (with the
+// terminal as keyboard in text mode), text output, exit handlers and running
+// the intro program as the project's own kinetor binary.
+#include "platform/dos.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+
+#include "platform/machine.h"
+
+extern char** environ;
+
+namespace dos {
+
+namespace {
+
+using pc::M;
+using pc::Machine;
+
+constexpr int kIdlePollsBeforeEnter = 100;
+constexpr uint16_t kEnter = 0x1C0D;
+
+std::string ModeWithoutText(const char* mode) {
+    std::string m;
+    for (const char* p = mode; *p; ++p)
+        if (*p != 't') m += *p;
+    return m;
+}
+
+bool IsRegular(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buf[16384];
+    size_t n;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = std::fwrite(buf, 1, n, out) == n;
+    std::fclose(in);
+    if (out && std::fclose(out) != 0) ok = false;
+    return ok;
+}
+
+termios g_saved_termios;
+
+}  // namespace
+
+FILE* fopen(const char* path, const char* mode) {
+    if (!path || !mode) return nullptr;
+    Machine& m = M();
+    m.ServiceNow();
+    std::string md = ModeWithoutText(mode);
+    if (m.config.host_paths) return std::fopen(path, md.c_str());
+    bool write = md.find_first_of("wa+") != std::string::npos;
+    if (!write) {
+        std::string host = pc::folder::ForRead(m.config, path);
+        return IsRegular(host) ? std::fopen(host.c_str(), md.c_str()) : nullptr;
+    }
+    if (md[0] != 'w') {
+        // Updating or appending: a file that only the game data has is
+        // copied into the user's folder first.
+        std::string mine = pc::folder::InUserFolder(m.config, path);
+        if (!mine.empty()) return IsRegular(mine) ? std::fopen(mine.c_str(), md.c_str()) : nullptr;
+        std::string theirs = pc::folder::ForRead(m.config, path);
+        if (theirs.empty() && md[0] == 'r') return nullptr;
+        if (!theirs.empty() && !IsRegular(theirs)) return nullptr;
+        std::string host = pc::folder::ForWrite(m.config, path, true);
+        if (host.empty()) return nullptr;
+        if (!theirs.empty() && !CopyFile(theirs, host)) return nullptr;
+        return std::fopen(host.c_str(), md.c_str());
+    }
+    std::string host = pc::folder::ForWrite(m.config, path, true);
+    if (host.empty()) return nullptr;
+    struct stat st;
+    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+    return std::fopen(host.c_str(), md.c_str());
+}
+
+int remove(const char* path) {
+    Machine& m = M();
+    m.ServiceNow();
+    if (!path) return -1;
+    if (m.config.host_paths) return std::remove(path);
+    std::string host = pc::folder::InUserFolder(m.config, path);
+    return IsRegular(host) && ::unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int rename(const char* from, const char* to) {
+    Machine& m = M();
+    m.ServiceNow();
+    if (!from || !to) return -1;
+    if (m.config.host_paths) return std::rename(from, to);
+    std::string src = pc::folder::InUserFolder(m.config, from);
+    if (src.empty()) return -1;
+    std::string dst = pc::folder::ForWrite(m.config, to, true);
+    if (dst.empty()) return -1;
+    return std::rename(src.c_str(), dst.c_str()) == 0 ? 0 : -1;
+}
+
+int fcommit(FILE* f) {
+    if (!f || std::fflush(f) != 0) return -1;
+    return ::fsync(fileno(f)) == 0 ? 0 : -1;
+}
+
+int mkdir(const char* path) {
+    Machine& m = M();
+    m.ServiceNow();
+    if (!path) return -1;
+    if (m.config.host_paths) return ::mkdir(path, 0777) == 0 ? 0 : -1;
+    return pc::folder::MakeDir(m.config, path);
+}
+
+bool exists(const char* path) {
+    Machine& m = M();
+    if (!path) return false;
+    if (m.config.host_paths) {
+        struct stat st;
+        return ::stat(path, &st) == 0;
+    }
+    return !pc::folder::ForRead(m.config, path).empty();
+}
+
+std::string HostPathForRead(const char* path) {
+    Machine& m = M();
+    if (!path) return "";
+    if (m.config.host_paths) return exists(path) ? path : "";
+    return pc::folder::ForRead(m.config, path);
+}
+
+std::string HostPathForWrite(const char* path) {
+    Machine& m = M();
+    if (!path) return "";
+    if (m.config.host_paths) return path;
+    return pc::folder::ForWrite(m.config, path, false);
+}
+
+int findfirst(const char* pattern, ffblk* blk, int attrib) {
+    Machine& m = M();
+    m.ServiceNow();
+    if (!blk) return -1;
+    blk->handle = -1;
+    std::vector<ffblk> entries = pc::folder::List(m.config, pattern, attrib);
+    if (entries.empty()) return -1;
+    *blk = entries[0];
+    blk->handle = -1;
+    if (entries.size() > 1) {
+        constexpr size_t kMaxListings = 64;
+        if (m.listings.size() >= kMaxListings) m.listings.erase(m.listings.begin());
+        int id = m.next_listing++;
+        m.listings[id] = Machine::Listing{std::move(entries), 1};
+        blk->handle = id;
+    }
+    return 0;
+}
+
+int findnext(ffblk* blk) {
+    Machine& m = M();
+    m.ServiceNow();
+    if (!blk) return -1;
+    auto it = m.listings.find(blk->handle);
+    if (it == m.listings.end()) return -1;
+    Machine::Listing& l = it->second;
+    if (l.next >= l.entries.size()) {
+        m.listings.erase(it);
+        blk->handle = -1;
+        return -1;
+    }
+    int id = blk->handle;
+    *blk = l.entries[l.next++];
+    blk->handle = id;
+    return 0;
+}
+
+// The host's local date, or TESSELLA_DATE (YYYY-MM-DD) for reproducible runs.
+void getdate(date* d) {
+    M().ServiceNow();
+    if (!d) return;
+    int y = 0, mo = 0, da = 0;
+    const char* fixed = std::getenv("TESSELLA_DATE");
+    if (fixed && std::sscanf(fixed, "%d-%d-%d", &y, &mo, &da) == 3 && mo >= 1 && mo <= 12 && da >= 1 && da <= 31) {
+    } else {
+        std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        y = tm.tm_year + 1900;
+        mo = tm.tm_mon + 1;
+        da = tm.tm_mday;
+    }
+    d->da_year = int16_t(y);
+    d->da_mon = char(mo);
+    d->da_day = char(da);
+}
+
+void delay(unsigned ms) { pc::Sleep(uint64_t(ms) * 1000); }
+
+long clock() {
+    uint64_t now = pc::Now();
+    return long((unsigned __int128)now * 1193182 / (uint64_t(65536) * 1000000));
+}
+
+int kbhit() {
+    Machine& m = M();
+    m.ServiceNow();
+    if (m.HasKey()) {
+        m.idle_polls = 0;
+        return 1;
+    }
+    // Text mode with nobody to type: a wait for a key must not hang, so after
+    // a while of polling an Enter arrives.
+    if (!m.InputSource() && !m.mode && ++m.idle_polls >= kIdlePollsBeforeEnter) {
+        m.idle_polls = 0;
+        m.keys.push_back(kEnter);
+        return 1;
+    }
+    m.IdleYield(true);
+    return m.HasKey() ? 1 : 0;
+}
+
+int getch() {
+    Machine& m = M();
+    m.ServiceNow();
+    if (m.pending_scan >= 0) {
+        int scan = m.pending_scan;
+        m.pending_scan = -1;
+        return scan;
+    }
+    while (!m.HasKey()) {
+        if (m.quit_started || !m.InputSource()) return kEnter & 0xFF;
+        m.IdleYield(true);
+    }
+    m.idle_polls = 0;
+    uint16_t key = m.keys.front();
+    m.keys.pop_front();
+    uint8_t ch = uint8_t(key), scan = uint8_t(key >> 8);
+    if (ch == 0 || (ch == 0xE0 && scan != 0)) {
+        m.pending_scan = scan;
+        return 0;
+    }
+    return ch;
+}
+
+void clrscr() {
+    M().ServiceNow();
+    if (isatty(STDOUT_FILENO)) {
+        std::fputs("\x1b[H\x1b[2J", stdout);
+        std::fflush(stdout);
+    }
+}
+
+int printf(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vprintf(fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+int vprintf(const char* fmt, va_list ap) {
+    int n = std::vprintf(fmt, ap);
+    std::fflush(stdout);
+    return n;
+}
+
+int atexit(void (*fn)()) { return std::atexit(fn); }
+
+void exit(int status) { std::exit(status); }
+
+// Only the project's own programs run, found beside this executable and
+// started without a shell. The child gets the port's options first, and a
+// pipe through which it hands back the keys it left unread.
+int system(const char* command) {
+    Machine& m = M();
+    m.ServiceNow();
+    if (!command) return -1;
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) return -1;
+    std::string program;
+    for (char c : words[0]) program += char(std::tolower(static_cast<unsigned char>(c)));
+    if (program != "kinetor.exe" && program != "kinetor") return -1;
+
+    char self[4096];
+    ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0) return -1;
+    self[len] = 0;
+    std::string exe = self;
+    exe = exe.substr(0, exe.rfind('/') + 1) + "kinetor";
+    if (::access(exe.c_str(), X_OK) != 0) return -1;
+
+    std::vector<std::string> args{exe};
+    args.insert(args.end(), m.child_options.begin(), m.child_options.end());
+    args.insert(args.end(), words.begin() + 1, words.end());
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    int child_fd = ::fcntl(fds[1], F_DUPFD, 10);
+    ::close(fds[1]);
+    if (child_fd < 0) {
+        ::close(fds[0]);
+        return -1;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TESSELLA_KEYS_FD=", 17) != 0) env.push_back(*e);
+    env.push_back("TESSELLA_KEYS_FD=" + std::to_string(child_fd));
+
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    m.RestoreTerminal();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = 0;
+    int rc = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    ::close(child_fd);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            ::close(fds[0]);
+            return -1;
+        }
+    }
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    std::vector<uint8_t> bytes;
+    uint8_t buf[256];
+    for (;;) {
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    ::close(fds[0]);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) pc::PushKey(uint16_t(bytes[i] | (bytes[i + 1] << 8)));
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+}  // namespace dos
+
+namespace pc {
+
+namespace {
+
+// Keys typed on the terminal, as BIOS words.
+void TerminalKeys(const uint8_t* b, size_t n) {
+    size_t i = 0;
+    auto csi_final = [&](size_t j) {
+        while (j < n && !((b[j] >= 0x40 && b[j] <= 0x7E))) ++j;
+        return j;
+    };
+    while (i < n) {
+        uint8_t c = b[i];
+        if (c == 0x1B && i + 1 < n && (b[i + 1] == '[' || b[i + 1] == 'O')) {
+            size_t end = csi_final(i + 2);
+            if (end >= n) break;
+            std::string params(reinterpret_cast<const char*>(b + i + 2), end - i - 2);
+            char fin = char(b[end]);
+            bool shift = params.find(";2") != std::string::npos;
+            int num = std::atoi(params.c_str());
+            uint16_t key = 0;
+            switch (fin) {
+            case 'A': key = 0x4800; break;
+            case 'B': key = 0x5000; break;
+            case 'C': key = 0x4D00; break;
+            case 'D': key = 0x4B00; break;
+            case 'H': key = 0x4700; break;
+            case 'F': key = 0x4F00; break;
+            case 'P': case 'Q': case 'R': case 'S':
+                key = uint16_t(((shift ? 0x54 : 0x3B) + (fin - 'P')) << 8);
+                break;
+            case '~': {
+                static const int kFn[] = {15, 17, 18, 19, 20, 21};
+                if (num == 5) key = 0x4900;
+                if (num == 6) key = 0x5100;
+                if (num == 3) key = shift ? 0x532E : 0x5300;
+                for (int f = 0; f < 6; ++f)
+                    if (num == kFn[f]) key = uint16_t(((shift ? 0x58 : 0x3F) + f) << 8);
+                break;
+            }
+            default: break;
+            }
+            if (key) PushKey(key);
+            i = end + 1;
+            continue;
+        }
+        if (c == 0x1B) PushKey(0x011B);
+        else if (c == '\r' || c == '\n') PushKey(0x1C0D);
+        else if (c == 0x7F || c == 0x08) PushKey(0x0E08);
+        else if (c == '\t') PushKey(0x0F09);
+        else if (c == ' ') PushKey(0x3920);
+        else if (c >= 0x20 && c < 0x7F) PushKey(c);
+        ++i;
+    }
+}
+
+}  // namespace
+
+// Input can come: from a backend in graphics mode or on a virtual clock,
+// or from the terminal while a window backend is in text mode.
+bool Machine::InputSource() const {
+    if (!backend) return false;
+    if (backend->Virtual() || mode) return true;
+    return isatty(STDIN_FILENO);
+}
+
+bool Machine::HasKey() {
+    if (pending_scan >= 0 || !keys.empty()) return true;
+    if (backend && !backend->Virtual() && !mode && PollTerminal()) return !keys.empty();
+    return false;
+}
+
+bool Machine::PollTerminal() {
+    if (!isatty(STDIN_FILENO)) return false;
+    if (!terminal_raw) {
+        if (tcgetattr(STDIN_FILENO, &dos::g_saved_termios) != 0) return false;
+        termios raw = dos::g_saved_termios;
+        raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+        terminal_raw = true;
+    }
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    uint8_t buf[64];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) return false;
+    TerminalKeys(buf, size_t(n));
+    return true;
+}
+
+void Machine::RestoreTerminal() {
+    if (!terminal_raw) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &dos::g_saved_termios);
+    terminal_raw = false;
+}
+
+// A poll that found nothing: the backend hears of it, and the loop sleeps a
+// millisecond (a keyboard poll every time, mouse polls every fourth time,
+// since one pass of a loop makes several of them).
+void Machine::IdleYield(bool always) {
+    if (quit_started) return;
+    if (backend) backend->IdlePoll();
+    if (!always && ++idle_since_yield < 4) return;
+    idle_since_yield = 0;
+    Wait(1000);
+}
+
+}  // namespace pc

@@ -1,0 +1,320 @@
+// The machine's life cycle: memory and its mappings, the clock, the service
+// loop (timer ticks, backend pumping, presentation, quitting), input delivery
+// and the hand-over of unread keys to the parent process.
+#include "platform/machine.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc {
+
+namespace {
+
+Machine* g_machine = nullptr;
+
+// Address ranges that live for the whole process, so pointers into real-mode
+// memory and video memory stay valid in form from one boot to the next.
+uint8_t* g_real = nullptr;
+uint8_t* g_video = nullptr;
+
+[[noreturn]] void Fatal(const char* what) {
+    std::fprintf(stderr, "tessella: %s: %s\n", what, std::strerror(errno));
+    std::abort();
+}
+
+void Reserve() {
+    if (g_real) return;
+    void* r = mmap(nullptr, layout::kRealSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (r == MAP_FAILED) Fatal("real-mode memory");
+    void* v = mmap(nullptr, layout::kMaxVideoBytes, PROT_NONE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (v == MAP_FAILED) Fatal("video memory");
+    g_real = static_cast<uint8_t*>(r);
+    g_video = static_cast<uint8_t*>(v);
+}
+
+// Fresh zeroed private memory over [addr, addr + size): where nothing is mapped.
+void MapNothing(uint8_t* addr, size_t size, int prot) {
+    if (mmap(addr, size, prot, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED)
+        Fatal("mmap");
+}
+
+void MapFile(uint8_t* addr, size_t size, int fd, off_t offset) {
+    if (mmap(addr, size, PROT_READ | PROT_WRITE, MAP_FIXED | MAP_SHARED, fd, offset) == MAP_FAILED)
+        Fatal("mmap");
+}
+
+int MakeMemFd(const char* name, size_t size) {
+    int fd = memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) Fatal("memfd_create");
+    if (ftruncate(fd, off_t(size)) != 0) Fatal("ftruncate");
+    return fd;
+}
+
+// The end of the process: what the machine owes the outside world. The
+// program's own exit handlers, registered later, have run by now; the static
+// objects constructed before the first boot are destroyed after this and may
+// still use the machine (without its backend).
+void Shutdown() {
+    Machine* m = g_machine;
+    if (!m) return;
+    m->WriteUnreadKeys();
+    m->RestoreTerminal();
+    if (m->backend) {
+        m->virtual_now = m->backend->Now();
+        m->backend.reset();
+    }
+}
+
+}  // namespace
+
+Machine* Current() { return g_machine; }
+
+Machine::Machine(const Config& c, std::unique_ptr<Backend> b) : config(c), backend(std::move(b)) {
+    Reserve();
+    real = g_real;
+    video = g_video;
+    std::memset(real, 0, layout::kRealSize);
+
+    video_size = uint32_t(std::min<uint64_t>(uint64_t(config.video_kb) * 1024, layout::kMaxVideoBytes));
+    video_mapped = (video_size + layout::kWindowSize - 1) / layout::kWindowSize * layout::kWindowSize;
+    if (video_mapped == 0) video_mapped = layout::kWindowSize;
+    video_fd = MakeMemFd("tessella-video", video_mapped);
+    MapFile(video, video_mapped, video_fd, 0);
+    MapWindow(0);
+
+    ems_fd = MakeMemFd("tessella-ems", size_t(config.ems_pages) * layout::kEmsPageSize);
+    for (int i = 0; i < 4; ++i) MapFramePage(i, -1);
+
+    InitVectors();
+    InitVideoBios();
+    InitEmsDriver();
+    ResetMouse();
+    SetPit(0);
+    DefaultPalette();
+
+    if (const char* fd = std::getenv("TESSELLA_KEYS_FD")) {
+        char* end = nullptr;
+        long n = std::strtol(fd, &end, 10);
+        if (end != fd && *end == 0 && n > 2 && n < 65536) keys_fd = int(n);
+        unsetenv("TESSELLA_KEYS_FD");
+    }
+}
+
+Machine::~Machine() {
+    RestoreTerminal();
+    backend.reset();
+    MapNothing(video, layout::kMaxVideoBytes, PROT_NONE);
+    MapNothing(real + uint32_t(layout::kVideoSeg) * 16, layout::kWindowSize, PROT_READ | PROT_WRITE);
+    MapNothing(real + uint32_t(layout::kEmsFrameSeg) * 16, 4 * layout::kEmsPageSize, PROT_READ | PROT_WRITE);
+    close(video_fd);
+    close(ems_fd);
+    if (keys_fd >= 0) close(keys_fd);
+}
+
+void Machine::MapWindow(uint32_t b) {
+    bank = b;
+    uint8_t* win = real + uint32_t(layout::kVideoSeg) * 16;
+    uint64_t offset = uint64_t(b) * layout::kWindowSize;
+    if (offset + layout::kWindowSize <= video_mapped)
+        MapFile(win, layout::kWindowSize, video_fd, off_t(offset));
+    else
+        MapNothing(win, layout::kWindowSize, PROT_READ | PROT_WRITE);
+}
+
+void Machine::MapFramePage(int phys, int pool_page) {
+    frame[size_t(phys)] = pool_page;
+    uint8_t* at = real + uint32_t(layout::kEmsFrameSeg) * 16 + uint32_t(phys) * layout::kEmsPageSize;
+    if (pool_page < 0)
+        MapNothing(at, layout::kEmsPageSize, PROT_READ | PROT_WRITE);
+    else
+        MapFile(at, layout::kEmsPageSize, ems_fd, off_t(pool_page) * layout::kEmsPageSize);
+}
+
+uint64_t Machine::Clock() { return backend ? backend->Now() : virtual_now; }
+
+void Machine::Wait(uint64_t micros) {
+    if (quit_started) return;
+    uint64_t end = Clock() + micros;
+    for (;;) {
+        ServiceNow();
+        if (quit_started) return;
+        uint64_t now = Clock();
+        if (now >= end) break;
+        uint64_t step = end - now;
+        uint64_t tick = NextTickTime();
+        if (tick > now) step = std::min(step, tick - now);
+        if (backend) {
+            step = std::min<uint64_t>(step, 4000);
+            backend->Sleep(step);
+        } else {
+            virtual_now += step;
+        }
+    }
+    ServiceNow();
+}
+
+void Machine::ServiceNow() {
+    if (in_service) return;
+    in_service = true;
+    uint64_t now = Clock();
+    FireTicks(now);
+    if (backend && now >= next_pump) {
+        backend->Pump();
+        next_pump = now + 4000;
+    }
+    if (quit_requested && !quit_started) {
+        quit_started = true;
+        for (auto it = quit_handlers.rbegin(); it != quit_handlers.rend(); ++it) (*it)();
+        dos::exit(0);
+    }
+    if (backend && (present_now || now >= next_present)) {
+        PresentIfChanged(present_now);
+        present_now = false;
+        next_present = now + 16667;
+    }
+    in_service = false;
+}
+
+// Gives the backend the visible page when it differs from what it was last
+// given (pixels, palette or position), or when the mode changed.
+void Machine::PresentIfChanged(bool force) {
+    Frame f = Visible();
+    if (!f.graphics) {
+        if (force) backend->Present(f);
+        shown.clear();
+        return;
+    }
+    size_t row = size_t(f.width);
+    size_t need = row * size_t(f.height) + dac.size();
+    bool changed = force || shown.size() != need || shown_start != display_start;
+    if (!changed) changed = std::memcmp(shown.data() + row * size_t(f.height), dac.data(), dac.size()) != 0;
+    for (int y = 0; !changed && y < f.height; ++y)
+        changed = std::memcmp(shown.data() + row * size_t(y), f.pixels + size_t(f.pitch) * size_t(y), row) != 0;
+    if (!changed) return;
+    shown.resize(need);
+    for (int y = 0; y < f.height; ++y)
+        std::memcpy(shown.data() + row * size_t(y), f.pixels + size_t(f.pitch) * size_t(y), row);
+    std::memcpy(shown.data() + row * size_t(f.height), dac.data(), dac.size());
+    shown_start = display_start;
+    backend->Present(f);
+}
+
+// Unread keys go back to the parent through the pipe it gave us, as BIOS
+// words, so a key pressed during this program is there for the next one.
+void Machine::WriteUnreadKeys() {
+    if (keys_fd < 0) return;
+    std::vector<uint8_t> bytes;
+    for (uint16_t k : keys) {
+        bytes.push_back(uint8_t(k));
+        bytes.push_back(uint8_t(k >> 8));
+    }
+    keys.clear();
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(keys_fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(keys_fd);
+    keys_fd = -1;
+}
+
+Machine& Boot(const Config& config) { return Boot(config, nullptr); }
+
+Machine& Boot(const Config& config, std::unique_ptr<Backend> backend) {
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(Shutdown);
+    }
+    if (g_machine) {
+        Machine* old = g_machine;
+        g_machine = nullptr;
+        delete old;
+    }
+    g_machine = new Machine(config, std::move(backend));
+    return *g_machine;
+}
+
+// Code that runs before the program boots its machine (static constructors)
+// finds a default one.
+Machine& M() {
+    if (!g_machine) Boot(Config{});
+    return *g_machine;
+}
+
+bool Booted() { return g_machine != nullptr; }
+
+uint64_t Now() {
+    Machine& m = M();
+    m.ServiceNow();
+    return m.Clock();
+}
+
+void Sleep(uint64_t micros) { M().Wait(micros); }
+
+void Service() { M().ServiceNow(); }
+
+void PushKey(uint16_t bios) {
+    Machine& m = M();
+    if (m.keys.size() < 32) m.keys.push_back(bios);
+}
+
+void SetPointerProbe(std::function<void(int& x, int& y)> probe) { M().probe = std::move(probe); }
+
+bool ProbePointer(int& x, int& y) {
+    Machine& m = M();
+    if (!m.probe) return false;
+    m.probe(x, y);
+    return true;
+}
+
+bool InputPending() {
+    Machine& m = M();
+    return !m.keys.empty() || m.pending_scan >= 0 || m.mouse.unseen;
+}
+
+void OnQuit(std::function<void()> handler) { M().quit_handlers.push_back(std::move(handler)); }
+
+bool Quitting() {
+    Machine& m = M();
+    return m.quit_requested || m.quit_started;
+}
+
+void RequestQuit() { M().quit_requested = true; }
+
+void SetChildOptions(std::vector<std::string> options) { M().child_options = std::move(options); }
+
+Frame Visible() {
+    Machine& m = M();
+    Frame f;
+    f.dac = m.dac.data();
+    if (!m.mode || m.mode->bits != 8) return f;
+    f.width = m.mode->width;
+    f.height = m.mode->height;
+    f.pitch = int(m.line_bytes);
+    uint64_t need = uint64_t(f.height - 1) * m.line_bytes + uint64_t(f.width);
+    if (need > m.video_mapped) return Frame{nullptr, 0, 0, 0, m.dac.data(), false};
+    uint64_t start = m.display_start;
+    if (start + need > m.video_mapped) start = m.video_mapped - need;
+    f.pixels = m.video + start;
+    f.graphics = true;
+    return f;
+}
+
+uint8_t* VideoMemory() { return M().video; }
+uint32_t VideoMemorySize() { return M().video_size; }
+
+uint8_t* RealPtr(uint16_t seg, uint16_t off) { return M().real + (uint32_t(seg) << 4) + off; }
+uint8_t* VideoWindow() { return RealPtr(layout::kVideoSeg, 0); }
+
+}  // namespace pc
