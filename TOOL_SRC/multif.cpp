@@ -36,8 +36,9 @@ MultiFile::MultiFile(const char* file) : MultiFile() { OpenArchive(file); }
 MultiFile::~MultiFile() { CloseArchive(); }
 
 bool MultiFile::SetName(const char* path) {
-    if (!path || std::strlen(path) >= sizeof(Name)) return false;
-    std::strcpy(Name, path);
+    size_t len = path ? std::strlen(path) : sizeof(Name);
+    if (len >= sizeof(Name)) return false;
+    std::memmove(Name, path, len + 1);   // OpenArchive(GetName()) copies onto itself
     return true;
 }
 
@@ -349,10 +350,13 @@ int MultiFile::WriteRawBuf(const void* Buf, uint16_t Len) {
     return written;
 }
 
+// The file is left at the member's first data byte, so that the first piece
+// is right even without Upd.
 uint32_t MultiFile::ResetFilePos(uint8_t Num) {
     PosFile = 0;
     LenFile = DimFile(Num);
     FilePnt = f ? Tell(f) + 4 : 0;
+    if (LenFile) std::fseek(f, long(FilePnt), SEEK_SET);
     return FilePnt;
 }
 

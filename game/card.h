@@ -16,11 +16,22 @@ namespace cardlimits {
 constexpr int kScreenLarg = 800;   // the play screen, in pixels
 constexpr int kScreenAlt = 600;
 constexpr int kCellSize = 37;      // one board cell, square
-// What the bevelled board frame adds around the cells, both sides together,
-// when its frame pieces are alike: the field margin of 5 + 4 pixels on each
-// side, the 9-pixel bevel on each side, and the 3-pixel overhang of the
-// frame's outer edge computed by the board drawing.
-constexpr int kFrameExtra = 39;
+// The board centres its cells and frame pieces on the screen and draws the
+// bevelled frame around them; along either axis the frame's outermost line
+// lies 13 pixels before the centred area and 26 pixels after the cells. This
+// holds when the frame pieces that size the board (8, 9, 11, 12, 14 of
+// gadgets.mff) are alike, whatever their size.
+constexpr int kFrameNear = 13;
+constexpr int kFrameFar = 26;
+// First and last pixel of the frame for n cells along a screen side.
+constexpr int FrameFirst(int screen, int n) { return (screen - kCellSize * n) / 2 - kFrameNear; }
+constexpr int FrameLast(int screen, int n) { return (screen - kCellSize * n) / 2 + kCellSize * n + kFrameFar; }
+// The most cells whose frame stays on a screen side (drawing does not clip).
+constexpr int BoardCells(int screen) {
+    int n = 1;
+    while (FrameFirst(screen, n + 1) >= 0 && FrameLast(screen, n + 1) < screen) n++;
+    return n;
+}
 // The miniature views draw one glyph of the monochrome font per cell with a
 // one-pixel gap, inside a 7-pixel border, in a box of at most 245 pixels.
 constexpr int kMiniBox = 245;
@@ -28,8 +39,8 @@ constexpr int kMiniBorder = 14;
 constexpr int kMiniGlyphLarg = 8;  // glyph cell of font1.fnt, at most
 constexpr int kMiniGlyphAlt = 14;
 
-constexpr int kBoardCols = (kScreenLarg - kFrameExtra) / kCellSize;          // 20
-constexpr int kBoardRows = (kScreenAlt - kFrameExtra) / kCellSize;           // 15
+constexpr int kBoardCols = BoardCells(kScreenLarg);                          // 20
+constexpr int kBoardRows = BoardCells(kScreenAlt);                           // 14
 constexpr int kMiniCols = (kMiniBox - kMiniBorder) / (kMiniGlyphLarg + 1);   // 25
 constexpr int kMiniRows = (kMiniBox - kMiniBorder) / (kMiniGlyphAlt + 1);    // 15
 
@@ -41,7 +52,7 @@ constexpr int kMaxNumbers = 100;
 // The longest definition string (the step past it and its NUL is 8-bit).
 constexpr int kMaxDefLen = 254;
 
-static_assert(kMaxLarg == 20 && kMaxAlt == 15);
+static_assert(kMaxLarg == 20 && kMaxAlt == 14);
 static_assert(kMaxLarg <= 99 && kMaxAlt <= 99, "word buffers hold 99 letters");
 
 }  // namespace cardlimits

@@ -459,15 +459,16 @@ void Machine::RestoreTerminal() {
     terminal_raw = false;
 }
 
-// A poll that found nothing: the backend hears of it, and the loop sleeps a
-// millisecond (a keyboard poll every time, mouse polls every fourth time,
-// since one pass of a loop makes several of them).
+// A poll that found nothing: the backend hears of it, and the loop sleeps
+// 2 ms (a keyboard poll every time, mouse polls every fourth time, since one
+// pass of a loop makes several of them). Waking a thousand times a second
+// would cost a few percent of a core by itself.
 void Machine::IdleYield(bool always) {
     if (quit_started) return;
     if (backend) backend->IdlePoll();
     if (!always && ++idle_since_yield < 4) return;
     idle_since_yield = 0;
-    Wait(1000);
+    Wait(2000);
 }
 
 }  // namespace pc

@@ -22,6 +22,13 @@ namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
+std::string Join(const std::string& dir, const std::string& name) {
+    std::string p = dir;
+    p += '/';
+    p += name;
+    return p;
+}
+
 std::string Upper(std::string s) {
     for (char& c : s) c = Upper(c);
     return s;
@@ -44,7 +51,7 @@ bool IsThere(const std::string& p) {
 // The entry of `dir` named `name` in any letter case: the exact spelling
 // first, else the first match in name order.
 std::optional<std::string> Child(const std::string& dir, const std::string& name) {
-    std::string exact = dir + "/" + name;
+    std::string exact = Join(dir, name);
     if (IsThere(exact)) return name;
     std::error_code ec;
     std::optional<std::string> best;
@@ -64,7 +71,7 @@ std::optional<std::string> Find(const std::string& base, const std::vector<std::
         if (i > 0 && !IsDir(at)) return std::nullopt;
         std::optional<std::string> c = Child(at, parts[i]);
         if (!c) return std::nullopt;
-        at += "/" + *c;
+        at = Join(at, *c);
     }
     return at;
 }
@@ -89,14 +96,14 @@ std::optional<std::string> UserDir(const Config& config, const std::vector<std::
     }
     for (size_t i = 0; i < count; ++i) {
         std::optional<std::string> c = made ? Child(at, parts[i]) : std::nullopt;
-        if (c && IsDir(at + "/" + *c)) {
-            at += "/" + *c;
+        if (c && IsDir(Join(at, *c))) {
+            at = Join(at, *c);
             continue;
         }
         if (c) return std::nullopt;    // a file where a directory is needed
         std::optional<std::string> in_data = Find(config.data_dir, parts, i + 1);
         if (!in_data || !IsDir(*in_data)) return std::nullopt;
-        at += "/" + Upper(parts[i]);
+        at = Join(at, Upper(parts[i]));
         if (create) {
             if (::mkdir(at.c_str(), 0777) != 0 && !IsDir(at)) return std::nullopt;
         } else {
@@ -172,7 +179,7 @@ void Collect(const std::string& dir, int attrib, std::map<std::string, dos::ffbl
         std::string name = Upper(host);
         if (!Valid83(name)) continue;
         struct stat st;
-        if (::stat((dir + "/" + host).c_str(), &st) != 0) continue;
+        if (::stat(Join(dir, host).c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode) ? !(attrib & dos::FA_DIREC) : !S_ISREG(st.st_mode)) continue;
         out[name] = Entry(name, st);
     }
@@ -222,7 +229,7 @@ std::string ForWrite(const Config& config, const char* path, bool create) {
     std::optional<std::string> dir = UserDir(config, parts, parts.size() - 1, create);
     if (!dir) return "";
     std::optional<std::string> c = IsDir(*dir) ? Child(*dir, parts.back()) : std::nullopt;
-    return *dir + "/" + (c ? *c : Upper(parts.back()));
+    return Join(*dir, c ? *c : Upper(parts.back()));
 }
 
 int MakeDir(const Config& config, const char* path) {

@@ -3,6 +3,7 @@
 // and the hand-over of unread keys to the parent process.
 #include "platform/machine.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -22,6 +23,10 @@ Machine* g_machine = nullptr;
 // memory and video memory stay valid in form from one boot to the next.
 uint8_t* g_real = nullptr;
 uint8_t* g_video = nullptr;
+
+// The pipe to the parent process for unread keys (TESSELLA_KEYS_FD), taken
+// once per process: -2 before the first boot, -1 when there is none.
+int g_keys_fd = -2;
 
 [[noreturn]] void Fatal(const char* what) {
     std::fprintf(stderr, "tessella: %s: %s\n", what, std::strerror(errno));
@@ -100,11 +105,15 @@ Machine::Machine(const Config& c, std::unique_ptr<Backend> b) : config(c), backe
     SetPit(0);
     DefaultPalette();
 
-    if (const char* fd = std::getenv("TESSELLA_KEYS_FD")) {
-        char* end = nullptr;
-        long n = std::strtol(fd, &end, 10);
-        if (end != fd && *end == 0 && n > 2 && n < 65536) keys_fd = int(n);
-        unsetenv("TESSELLA_KEYS_FD");
+    if (g_keys_fd == -2) {
+        g_keys_fd = -1;
+        if (const char* fd = std::getenv("TESSELLA_KEYS_FD")) {
+            char* end = nullptr;
+            long n = std::strtol(fd, &end, 10);
+            if (end != fd && *end == 0 && n > 2 && n < 65536 && fcntl(int(n), F_SETFD, FD_CLOEXEC) == 0)
+                g_keys_fd = int(n);
+            unsetenv("TESSELLA_KEYS_FD");
+        }
     }
 }
 
@@ -116,7 +125,6 @@ Machine::~Machine() {
     MapNothing(real + uint32_t(layout::kEmsFrameSeg) * 16, 4 * layout::kEmsPageSize, PROT_READ | PROT_WRITE);
     close(video_fd);
     close(ems_fd);
-    if (keys_fd >= 0) close(keys_fd);
 }
 
 void Machine::MapWindow(uint32_t b) {
@@ -210,7 +218,7 @@ void Machine::PresentIfChanged(bool force) {
 // Unread keys go back to the parent through the pipe it gave us, as BIOS
 // words, so a key pressed during this program is there for the next one.
 void Machine::WriteUnreadKeys() {
-    if (keys_fd < 0) return;
+    if (g_keys_fd < 0) return;
     std::vector<uint8_t> bytes;
     for (uint16_t k : keys) {
         bytes.push_back(uint8_t(k));
@@ -219,13 +227,13 @@ void Machine::WriteUnreadKeys() {
     keys.clear();
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = write(keys_fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = write(g_keys_fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += size_t(n);
     }
-    close(keys_fd);
-    keys_fd = -1;
+    close(g_keys_fd);
+    g_keys_fd = -1;
 }
 
 Machine& Boot(const Config& config) { return Boot(config, nullptr); }

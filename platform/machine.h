@@ -182,7 +182,6 @@ public:
 
     // DOS run-time.
     std::vector<std::string> child_options;
-    int keys_fd = -1;                // where unread keys go at exit (child side)
     struct Listing {
         std::vector<dos::ffblk> entries;
         size_t next = 0;

@@ -187,9 +187,9 @@ std::vector<uint8_t> Big(int w, int h) {
 // A checkerboard of two-letter words: many numbered cells in a small grid.
 std::vector<uint8_t> ManyNumbers() {
     std::vector<std::string> rows;
-    for (int y = 0; y < 15; y++) {
+    for (int y = 0; y < cardlimits::kMaxAlt; y++) {
         std::string r;
-        for (int x = 0; x < 20; x++) r += (x % 3 == 2 || y % 3 == 2) ? '#' : 'a';
+        for (int x = 0; x < cardlimits::kMaxLarg; x++) r += (x % 3 == 2 || y % 3 == 2) ? '#' : 'a';
         rows.push_back(r);
     }
     return fixture::CardBytes(CardSpec{rows});

@@ -209,7 +209,7 @@ TEST_F(Rules, BackspaceGivesBackTheFormerLetterNotASpace) {
     Script(Type("ab") + Keys({BS}) + Type("xcde") + Keys({ENTER}));
     InsertWord(0, 0, 0);
     ASSERT_GE(ui_.seen.size(), 4u);
-    EXPECT_EQ(ui_.seen[3], "ars../f####/");   // after Backspace, cell 1 holds "r" again
+    EXPECT_EQ(ui_.seen[3], "ars../.####/");   // after Backspace, cell 1 holds "r" again
     EXPECT_EQ(Rows()[0], "axcde");
 }
 

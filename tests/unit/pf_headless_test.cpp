@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -32,6 +34,12 @@ protected:
         config.data_dir = TESSELLA_DATA_DIR;
         config.user_dir = testsupport::FreshDir("user");
         pc::Boot(config, pc::headless::Make(std::move(steps), options));
+        // These tests stop before the script is done; a run that ends anyway
+        // must not pass for a finished test.
+        pc::OnQuit([] {
+            std::fprintf(stderr, "the script ended the run before the test was done\n");
+            std::_Exit(1);
+        });
     }
     void TearDown() override { testsupport::BootTestMachine(); }
 
@@ -79,7 +87,9 @@ TEST_F(Headless, KeysWaitForThePollingAndSurviveADiscard) {
     EXPECT_GE(pc::Now() - asked, kReactionUs);
     EXPECT_LT(pc::Now() - asked, 2 * kReactionUs);
 
-    pc::Sleep(1'000'000);                  // a fade between two screens
+    uint64_t t = pc::Now();                // a screen that waits briefly, gives up,
+    while (pc::Now() - t < 30'000) dos::kbhit();
+    pc::Sleep(1'000'000);                  // fades out, and the next one fades in
     EXPECT_FALSE(pc::InputPending());
     while (dos::kbhit()) dos::getch();     // the next screen drops pending keys
     EXPECT_EQ(WaitKey(), 1059);
@@ -88,8 +98,8 @@ TEST_F(Headless, KeysWaitForThePollingAndSurviveADiscard) {
 }
 
 TEST_F(Headless, MovesLandWhereTheySayAndClicksWhereTheyMove) {
-    GameMouse game;
     Start("move 400 300\nclick left 100 50\nmove 900 700\nmove 10 10\n");
+    GameMouse game;
     std::vector<pc::Point> visited{{game.x, game.y}};
     pc::Point down{-1, -1}, up{-1, -1};
     int last = 0;
@@ -111,8 +121,8 @@ TEST_F(Headless, MovesLandWhereTheySayAndClicksWhereTheyMove) {
 }
 
 TEST_F(Headless, APressIsHeldUntilTheProgramLooks) {
-    GameMouse game;
     Start("click left\nclick right\n");
+    GameMouse game;
     // The program looks at the buttons only every 120 ms, slower than the
     // reaction time; it must still see both buttons down.
     int seen = 0;

@@ -21,6 +21,7 @@ protected:
         c.ems_pages = 64;
         c.ems_handles = 8;
         testsupport::BootTestMachine(c);
+        ASSERT_EQ(CheckEms(), 1);
     }
 
     // The block's bytes, read one page at a time through physical page 3.

@@ -60,7 +60,11 @@ Bytes File16(const std::vector<Glyph16>& glyphs, uint8_t sepcol = 1, Bytes pals 
                 data.push_back(uint8_t(hi << 4 | lo));
             }
     }
-    Bytes f = {uint8_t(glyphs.size()), sepcol, 5};
+    Bytes f;
+    f.reserve(3 + data.size() + 562);
+    f.push_back(uint8_t(glyphs.size()));
+    f.push_back(sepcol);
+    f.push_back(5);
     f.insert(f.end(), data.begin(), data.end());
     f.push_back(uint8_t(data.size()));
     f.push_back(uint8_t(data.size() >> 8));
@@ -198,7 +202,7 @@ TEST_F(FontTest, DamagedFilesAreRefusedAndLeaveTheFontAsItWas) {
         {"shorter than the trailer", Prefix(good16, 564)},
         {"data size past the data", with16(sfield, uint8_t(good16[sfield] + 1))},
         {"offset past the data", with16(offs + 2 * 'b', 60)},
-        {"glyph rows past the data", with16(3 + 8, 200)},    // 'b' said 200 rows high
+        {"glyph rows past the data", with16(3 + 9, 200)},    // 'b' said 200 rows high
     };
     CFont16 font16;
     ASSERT_EQ(font16.LoadFont(Save("good16.fnt", good16).c_str()), FONT_LOADED);
@@ -269,15 +273,15 @@ TEST_F(FontTest, OtherDisplayTypesAndEmptyStringsDrawNothing) {
     CFont font;
     ASSERT_EQ(font.LoadFont(Save("m.fnt", MonoFile(12, 3, {kA, kB}, MonoTable())).c_str()), FONT_LOADED);
     font.SetColor(2);
+    font.SetCarType(FONT_SVGA);
+    EXPECT_EQ(font.DestDx, 0);
+    font.SetCarType(FONT_VIDEO);
+    EXPECT_EQ(font.DestDx, 800) << "type 1 takes the line length";
     std::vector<uint8_t> before(pc::VideoMemory(), pc::VideoMemory() + 960000);
     for (uint8_t type : {0, 1, 4}) {
         font.SetCarType(type);
         font.PrintStr(5, 5, "AB");
     }
-    font.SetCarType(FONT_SVGA);
-    EXPECT_EQ(font.DestDx, 0);
-    font.SetCarType(FONT_VIDEO);
-    EXPECT_EQ(font.DestDx, 800) << "type 1 takes the line length";
     font.SetCarType(FONT_SVGA);
     font.PrintStr(5, 5, "");
     EXPECT_TRUE(std::equal(before.begin(), before.end(), pc::VideoMemory()));

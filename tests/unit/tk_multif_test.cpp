@@ -244,7 +244,7 @@ TEST_F(MultiFileTest, GetBufferStreamsInPieces) {
     EXPECT_EQ(mf.GetBuffer(1000, got.data(), 0), 1000);
     // Another read moves the file; Upd brings the stream back.
     EXPECT_EQ(mf.FoundFile("C"), 3);
-    ASSERT_EQ(mf.FileNames(1, nullptr) != nullptr, true);
+    ASSERT_NE(mf.FileNames(1, nullptr), nullptr);
     EXPECT_EQ(mf.GetBuffer(1000, got.data() + 1000, 1), 1000);
     EXPECT_EQ(mf.Point, 2);
     Bytes tail(1000, 0xEE);
@@ -268,7 +268,7 @@ TEST_F(MultiFileTest, MemberRunningPastTheNameTableIsRefused) {
     EXPECT_EQ(mf.ReadFile(buf.data(), 2), 2);
     EXPECT_EQ(buf[0], 0xEE);
     EXPECT_EQ(mf.DimFile(2), 0u);
-    EXPECT_EQ(mf.ResetFilePos(2) != 0, true);
+    EXPECT_NE(mf.ResetFilePos(2), 0u);
     EXPECT_EQ(mf.GetBuffer(300, buf.data(), 1), 0);
     EXPECT_EQ(buf[0], 0xEE);
     ARCH list[2];

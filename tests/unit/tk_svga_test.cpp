@@ -141,6 +141,11 @@ TEST(SvgaWrappers, WindowAndWidthCalls) {
     EXPECT_EQ(WinPos[0], 6);
     SVgaGetWin(0, &pos);
     EXPECT_EQ(pos, 6);
+    // A BIOS without a window routine is served through INT 10h.
+    PntSVGAFnt = 0;
+    SVgaSetWin(0, 3);
+    EXPECT_EQ(HardwareWindow(), 3);
+    PntSVGAFnt = ModeInf.WinFntPnt;
 
     STRUCTSCAN scan{};
     SVgaSetWidth(800, &scan);
@@ -185,11 +190,16 @@ TEST(SvgaWrappers, StateSaveAndRestore) {
     EXPECT_EQ(line, 600);
 }
 
-TEST(SvgaWrappers, WaitVRetraceReturnsInsideARetrace) {
+// Each wait ends at the start of the next retrace: one frame (1/60 s) apart.
+TEST(SvgaWrappers, WaitVRetraceFollowsTheFrames) {
     Boot800();
+    WaitVRetrace();
+    uint64_t last = pc::Now();
     for (int i = 0; i < 3; ++i) {
         WaitVRetrace();
-        EXPECT_NE(pc::inp(0x3DA) & 0x08, 0);
+        uint64_t now = pc::Now();
+        EXPECT_NEAR(double(now - last), 1e6 / 60, 500);
+        last = now;
     }
 }
 

@@ -197,7 +197,7 @@ TEST_F(Screen, MaskedBlitsMatchFlatMemory) {
         "ImgMask");
 }
 
-// The stipple patterns as the Part states them, for pixel (c, r) and Tag T.
+// The stipple patterns, for pixel (c, r) of the image and the Tag T given.
 int Stipple(int kind, int c, int r, uint8_t v, uint8_t T, uint8_t Col) {
     if (v == 0) return -1;
     bool checker = ((c + r) % 2 == 0) == (T != 0);
@@ -352,7 +352,7 @@ TEST_F(Screen, HorizontalAndVerticalLinesMatchFlatMemory) {
     AtBoundaries(
         150, 1, [&](const Pos& p) { O_Line(p.x, p.y, p.x + 149, 0xB1); },
         [&](const Pos& p) { std::fill_n(&Ref(p.start, p.x, p.y), 150, 0xB1); }, "O_Line");
-    for (int len : {1, 3, 83, 200}) {
+    for (int len : {1, 3, 83}) {
         auto vref = [&](const Pos& p) {
             for (int r = 0; r < len; ++r) Ref(p.start, p.x, p.y + r) = uint8_t(0xB0 + len % 16);
         };

@@ -254,6 +254,13 @@ void PerPixel(Canvas& cv, const std::function<Rgb(int, int)>& fn) {
     cv.Dirty();
 }
 
+void PerPixelRect(Canvas& cv, int x0, int y0, int w, int h, const std::function<Rgb(int, int, Rgb)>& fn) {
+    cv.Flush();
+    for (int y = std::max(0, y0); y < std::min(cv.h(), y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(cv.w(), x0 + w); ++x) cv.Set(x, y, fn(x, y, cv.At(x, y)));
+    cv.Dirty();
+}
+
 void Vignette(Canvas& cv, double edge) {
     cv.Flush();
     double cx = cv.w() / 2.0, cy = cv.h() / 2.0, rmax = std::sqrt(cx * cx + cy * cy);

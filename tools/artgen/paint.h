@@ -64,6 +64,8 @@ double Hash01(int x, int y, unsigned seed);
 
 // Paints every pixel with fn(x, y).
 void PerPixel(Canvas& cv, const std::function<Rgb(int, int)>& fn);
+// Repaints a rectangle with fn(x, y, old colour).
+void PerPixelRect(Canvas& cv, int x0, int y0, int w, int h, const std::function<Rgb(int, int, Rgb)>& fn);
 // Multiplies the canvas by a radial vignette (1 in the centre, `edge` at the corners).
 void Vignette(Canvas& cv, double edge);
 

@@ -73,6 +73,18 @@ struct Reduce {
     bool transparent = false;         // alpha below 128 gives index 0
 };
 
+inline Reduce Dithered(float amount) {
+    Reduce r;
+    r.dither = amount;
+    return r;
+}
+inline Reduce From(int first, int last = 255) {
+    Reduce r;
+    r.first = first;
+    r.last = last;
+    return r;
+}
+
 Indexed Quantize(Canvas& canvas, const Palette& pal, const Reduce& how);
 // The nearest allowed index for one colour.
 uint8_t Nearest(const Palette& pal, Rgb c, const Reduce& how);

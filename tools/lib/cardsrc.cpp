@@ -682,7 +682,22 @@ public:
         for (size_t s = 0; s < slots_.size(); ++s)
             for (int c : slots_[s].cells) cellSlots_[c].push_back(int(s));
         used_.assign(list.entries.size(), false);
+        // Words of one root (stem = all letters but the last) appear once in a
+        // card: no CANE beside CANI.
+        std::map<std::string, int> stems;
+        stem_.assign(list.entries.size(), -1);
+        for (size_t e = 0; e < list.entries.size(); ++e) {
+            const std::string& w = list.entries[e].word;
+            if (w.size() < 3) continue;
+            // Three-letter words share a root with each other only (APE, API).
+            std::string stem = w.size() == 3 ? "3" + w.substr(0, 2) : w.substr(0, w.size() - 1);
+            auto [it, added] = stems.emplace(stem, int(stems.size()));
+            stem_[e] = it->second;
+        }
+        stemUsed_.assign(stems.size(), 0);
     }
+
+    bool Taken(int entry) const { return used_[entry] || (stem_[entry] >= 0 && stemUsed_[stem_[entry]]); }
 
     bool Run() { return Search(0); }
     const std::vector<Slot>& Slots() const { return slots_; }
@@ -709,17 +724,31 @@ private:
             while (bits) {
                 int i = std::countr_zero(bits);
                 bits &= bits - 1;
-                if (used_[bl.entries[k * 64 + i]]) out[k] &= ~(uint64_t(1) << i);
+                if (Taken(bl.entries[k * 64 + i])) out[k] &= ~(uint64_t(1) << i);
             }
         }
         return true;
     }
 
+    // Matching words of a slot, used ones included: cheap enough to rank every
+    // open slot at every step.
     int Count(size_t s) const {
-        std::vector<uint64_t> m;
-        if (!Matches(s, m)) return 0;
+        auto it = index_.lengths.find(int(slots_[s].cells.size()));
+        if (it == index_.lengths.end()) return 0;
+        const auto& bl = it->second;
+        const uint64_t* fixed[32];
+        int nfixed = 0;
+        for (size_t p = 0; p < slots_[s].cells.size() && nfixed < 32; ++p) {
+            char c = letters_[slots_[s].cells[p]];
+            if (c) fixed[nfixed++] = bl.bits[p * 26 + (c - 'a')].data();
+        }
+        if (nfixed == 0) return int(bl.entries.size());
         int n = 0;
-        for (uint64_t b : m) n += std::popcount(b);
+        for (size_t k = 0; k < bl.blocks; ++k) {
+            uint64_t b = fixed[0][k];
+            for (int f = 1; f < nfixed && b; ++f) b &= fixed[f][k];
+            n += std::popcount(b);
+        }
         return n;
     }
 
@@ -734,10 +763,12 @@ private:
         }
         assigned_[s] = entry;
         used_[entry] = true;
+        if (stem_[entry] >= 0) ++stemUsed_[stem_[entry]];
     }
 
     void Unplace(size_t s, const std::vector<int>& changed) {
         used_[assigned_[s]] = false;
+        if (stem_[assigned_[s]] >= 0) --stemUsed_[stem_[assigned_[s]]];
         assigned_[s] = -1;
         for (int c : changed) letters_[c] = 0;
     }
@@ -822,6 +853,8 @@ private:
     std::vector<int> assigned_;
     std::vector<std::vector<int>> cellSlots_;
     std::vector<bool> used_;
+    std::vector<int> stem_;
+    std::vector<int> stemUsed_;
 };
 
 bool PatternOk(int larg, int alt, const std::string& p, int maxRun) {
@@ -919,7 +952,7 @@ std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int 
                     int nx = x + dx[d], ny = y + dy[d];
                     if (nx >= 0 && ny >= 0 && nx < larg && ny < alt && p[size_t(ny) * larg + nx] == '#') touches = true;
                 }
-                if (touches && rng.Below(4) != 0) continue;
+                if (touches && rng.Below(10) != 0) continue;
                 place(c, '#');
                 if (!runsOk()) {
                     place(c, '.');
@@ -942,10 +975,10 @@ bool Generate(const WordList& list, const GenerateOptions& o, Card& card, std::s
     for (const Entry& e : list.entries) maxLen = std::max(maxLen, int(e.word.size()));
     WordIndex index(list);
     Rng rng(o.seed);
-    int attempts = o.pattern.empty() ? o.attempts : 1;
+    int attempts = o.attempts;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         std::string pattern = o.pattern;
-        if (pattern.empty()) pattern = DrawPattern(o.larg, o.alt, o.blackPercent, o.seed * 1000u + uint32_t(attempt), std::min(maxLen, std::max(o.larg, o.alt)));
+        if (pattern.empty()) pattern = DrawPattern(o.larg, o.alt, o.blackPercent, o.seed * 1000u + uint32_t(attempt), o.maxRun > 0 ? std::min(maxLen, o.maxRun) : std::min(maxLen, std::max(o.larg, o.alt)));
         if (pattern.size() != size_t(o.larg) * o.alt) {
             error = pattern.empty() ? "no pattern could be drawn" : "the pattern does not match the size";
             continue;

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "card.h"
+
 namespace cardsrc {
 
-// What a card must respect to be played: the board of 37-pixel cells inside
-// its frame on the 800x600 screen, the miniature views (one 8-pixel glyph per
-// cell, box under 246 pixels), the 100 entries of the definition tables, and
-// the 8-bit lengths of the texts.
-constexpr int kMaxLarg = 19;
-constexpr int kMaxAlt = 14;
-constexpr int kMaxNumbers = 100;
-constexpr int kMaxDescr = 255;     // bytes of the description
-constexpr int kMaxDefinition = 254; // bytes of one definition (shorter than 255)
-constexpr int kPopUpChars = 68;    // what the definitions pop-up shows
+// What a card must respect to be played: the board and miniature limits of
+// the card model, and the 8-bit lengths of the texts.
+constexpr int kMaxLarg = cardlimits::kMaxLarg;
+constexpr int kMaxAlt = cardlimits::kMaxAlt;
+constexpr int kMaxNumbers = cardlimits::kMaxNumbers;
+constexpr int kMaxDescr = 255;                       // bytes of the description
+constexpr int kMaxDefinition = cardlimits::kMaxDefLen; // bytes of one definition
+constexpr int kPopUpChars = 68;                      // what the definitions pop-up shows
 constexpr int kCdfHeader = 271;
 
 // Texts of the data are in DOS code page 850.
@@ -106,11 +106,12 @@ struct GenerateOptions {
     int larg = 9, alt = 9;
     std::string pattern;        // larg*alt of '#' and '.', empty = drawn by the filler
     int blackPercent = 18;      // share of black cells of a drawn pattern
+    int maxRun = 0;             // longest run of a drawn pattern, 0 = the longest word
     std::string name = "nuova";
     std::string descr;
     uint8_t help = 3;
-    long maxSteps = 2000000;    // filler steps per pattern before giving up
-    int attempts = 60;          // drawn patterns tried
+    long maxSteps = 20000;      // filler steps per try before giving up
+    int attempts = 400;         // tries: a new drawn pattern each, or a new word order
 };
 
 // Fills a pattern with words of the list (no word twice), deterministic for a

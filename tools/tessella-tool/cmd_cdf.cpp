@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "card.h"
 #include "cardsrc.h"
 #include "command.h"
 
@@ -138,6 +139,16 @@ int Check(const tool::Args& a) {
             diags.push_back({0, true, "file name \"" + card.name + "\": a card name is 1 to 8 characters of a-z, 0-9, _ or -"});
             ok = false;
         }
+        if (ok) {
+            // The game's own loader must accept what the tools accept.
+            std::vector<uint8_t> bytes = cardsrc::Compile(card);
+            ClasScheda scheda;
+            uint8_t code = scheda.LoadBytes(bytes.data(), bytes.size());
+            if (code != cardcode::kOk) {
+                diags.push_back({0, true, "the game's loader refuses the card (code " + std::to_string(code) + ")"});
+                ok = false;
+            }
+        }
         if (Report(path, diags) || !ok) ++bad;
         else std::printf("%s: ok (%dx%d)\n", path.c_str(), card.larg, card.alt);
     }
@@ -225,6 +236,7 @@ int Generate(const tool::Args& a) {
             sizeGiven = true;
         } else if (k == "--pattern") patternFile = value();
         else if (k == "--blacks") o.blackPercent = std::atoi(value().c_str());
+        else if (k == "--maxrun") o.maxRun = std::atoi(value().c_str());
         else if (k == "--name") o.name = value();
         else if (k == "--descr") {
             std::string bad;
@@ -342,7 +354,7 @@ static tool::Registrar reg{{"cdf",
                             "cdf source CARD.cdf [OUT]\n"
                             "cdf check SRC|CARD.cdf...\n"
                             "cdf dump CARD.cdf\n"
-                            "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT]\n"
+                            "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
                             "             [--name NAME] [--descr TEXT] [--helps N] [--out SRC]",
                             &RunCdf}};
 

@@ -110,7 +110,7 @@ int MakeSheet(const std::string& in, const std::string& out, int kind) {
     set(kBox, 228, 236, 255);
     set(kInk, 0, 0, 0);
     // 16-colour pixel values: the font's own palette when it has one (6-bit
-    // values are widened), else a ramp from light to black.
+    // values are widened), else a ramp from light grey to black.
     bool own = false, six_bit = true;
     if (cfont)
         for (uint8_t v : cfont->DefPals) {
@@ -123,7 +123,7 @@ int MakeSheet(const std::string& in, const std::string& out, int kind) {
             auto widen = [&](uint8_t v) { return six_bit ? (v << 2 | v >> 4) : v; };
             set(kNibble + n, widen(e[0]), widen(e[1]), widen(e[2]));
         } else {
-            int v = 255 - n * 17;
+            int v = n ? 220 - (n - 1) * 220 / 14 : 255;
             set(kNibble + n, v, v, v);
         }
     }
