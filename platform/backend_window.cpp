@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <thread>
 
 #include "platform/backend.h"
@@ -17,6 +18,11 @@ namespace pc {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// A button change waits at most this long for the program to see the one
+// before it, so that a quick click is not a press and release between two
+// looks at the buttons.
+constexpr uint64_t kButtonHoldUs = 100'000;
 
 // The BIOS code of a key that gives no text, 0 for keys the BIOS of the game's
 // time does not report (and for those that come as text).
@@ -88,6 +94,7 @@ private:
     void Handle(const SDL_Event& e);
     void ToggleFullscreen();
     void FollowPointer();
+    void DeliverButtons();
 
     WindowOptions options_;
     SteadyClock::time_point start_;
@@ -101,6 +108,12 @@ private:
     int host_x_ = 0, host_y_ = 0;        // the host pointer, window coordinates
     bool pointer_moved_ = false;
     int own_x_ = 0, own_y_ = 0;          // the pointer as moved here, without a probe
+    struct ButtonChange {
+        int button;
+        bool down;
+    };
+    std::deque<ButtonChange> buttons_;   // waiting for the program to see the previous one
+    uint64_t last_button_ = 0;
 };
 
 bool WindowBackend::Init() {
@@ -272,7 +285,8 @@ void WindowBackend::Handle(const SDL_Event& e) {
         host_x_ = e.button.x;
         host_y_ = e.button.y;
         FollowPointer();   // the click lands where the hand is
-        MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+        buttons_.push_back({button, e.type == SDL_MOUSEBUTTONDOWN});
+        DeliverButtons();
         break;
     }
     default:
@@ -280,10 +294,21 @@ void WindowBackend::Handle(const SDL_Event& e) {
     }
 }
 
+void WindowBackend::DeliverButtons() {
+    while (!buttons_.empty()) {
+        uint64_t now = Now();
+        if (last_button_ != 0 && InputPending() && now - last_button_ < kButtonHoldUs) return;
+        MouseButton(buttons_.front().button, buttons_.front().down);
+        buttons_.pop_front();
+        last_button_ = now;
+    }
+}
+
 void WindowBackend::Pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     if (pointer_moved_) FollowPointer();
+    DeliverButtons();
 }
 
 void WindowBackend::Sleep(uint64_t micros) {
@@ -301,6 +326,7 @@ void WindowBackend::Sleep(uint64_t micros) {
         }
     }
     if (pointer_moved_) FollowPointer();
+    DeliverButtons();
 }
 
 }  // namespace

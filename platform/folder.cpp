@@ -84,15 +84,11 @@ std::optional<std::string> UserDir(const Config& config, const std::vector<std::
     if (config.user_dir.empty()) return std::nullopt;
     std::string at = config.user_dir;
     bool made = IsDir(at);
-    if (!made) {
-        if (!create) {
-            made = false;
-        } else {
-            std::error_code ec;
-            fs::create_directories(at, ec);
-            if (!IsDir(at)) return std::nullopt;
-            made = true;
-        }
+    if (!made && create) {
+        std::error_code ec;
+        fs::create_directories(at, ec);
+        if (!IsDir(at)) return std::nullopt;
+        made = true;
     }
     for (size_t i = 0; i < count; ++i) {
         std::optional<std::string> c = made ? Child(at, parts[i]) : std::nullopt;

@@ -1,4 +1,0 @@
-#include "groups.h"
-namespace art {
-void BuildChoosers(const Out&, const Sources&) {}
-}
