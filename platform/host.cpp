@@ -83,11 +83,12 @@ std::string DefaultDataDir() {
 std::string DefaultUserDir() {
     std::string xdg = Env("XDG_DATA_HOME");
     if (!xdg.empty() && xdg.front() == '/') return (fs::path(xdg) / "tessella").string();
-    std::string home = Env("HOME");
+    fs::path home = Env("HOME");
     if (home.empty())
-        if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir ? pw->pw_dir : "";
-    if (home.empty()) home = ".";
-    return (fs::path(home) / ".local" / "share" / "tessella").string();
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    std::error_code ec;
+    if (home.empty()) home = fs::current_path(ec);
+    return (home / ".local" / "share" / "tessella").string();
 }
 
 // The user's folder exists, with the player folder in it: the game creates

@@ -215,6 +215,46 @@ std::vector<uint8_t> EncodeColor(const ColorFont& font) {
     return out;
 }
 
+static const ColorGlyph* Glyph16(const ColorFont& font, uint8_t c) {
+    for (size_t i = 0; i < font.codes.size(); ++i)
+        if (font.codes[i] == c) return &font.glyphs[i];
+    return nullptr;
+}
+
+void Print16(Indexed& img, const ColorFont& font, int x, int y, const std::string& text, const uint8_t map[16], int sepcol) {
+    for (unsigned char c : text) {
+        const ColorGlyph* g = Glyph16(font, c);
+        if (!g) continue;
+        for (int r = 0; r < g->height; ++r)
+            for (int k = 0; k < g->width; ++k) {
+                uint8_t v = map[g->px[size_t(r) * g->width + k] & 15];
+                int px = x + k, py = y + g->delta + r;
+                if (v && px >= 0 && py >= 0 && px < img.w && py < img.h) img.at(px, py) = v;
+            }
+        x += g->width + sepcol;
+    }
+}
+
+int Width16(const ColorFont& font, const std::string& text, int sepcol) {
+    int w = 0;
+    for (unsigned char c : text)
+        if (const ColorGlyph* g = Glyph16(font, c)) w += g->width + sepcol;
+    return w;
+}
+
+void PrintMono(Indexed& img, const MonoFont& font, int x, int y, const std::string& text, uint8_t colour) {
+    for (unsigned char c : text) {
+        size_t gi = 0;
+        for (size_t i = 0; i < font.codes.size(); ++i)
+            if (font.codes[i] == c) gi = i;
+        const MonoGlyph& g = font.glyphs[gi];
+        for (int r = 0; r < font.height; ++r)
+            for (int k = 0; k < font.width; ++k)
+                if (g.rows[size_t(r) * font.width + k] && x + k < img.w && y + r < img.h) img.at(x + k, y + r) = colour;
+        x += font.width + font.sepcol;
+    }
+}
+
 static void SheetLabels(Canvas& cv, int cols, int cw, int chh, int label_h, const std::vector<uint8_t>& codes) {
     for (size_t i = 0; i < codes.size(); ++i) {
         int x = int(i % cols) * cw, y = int(i / cols) * (chh + label_h);

@@ -62,6 +62,13 @@ std::vector<uint8_t> EncodeMono(const MonoFont& font);
 // Throws when the glyph data does not fit its 16-bit size field.
 std::vector<uint8_t> EncodeColor(const ColorFont& font);
 
+// Prints text (CP850) into a picture as the game's CFont16 does: glyph rows
+// from y + DeltaCar, pixel values through the colour map, 0 transparent.
+void Print16(Indexed& img, const ColorFont& font, int x, int y, const std::string& text, const uint8_t map[16], int sepcol);
+int Width16(const ColorFont& font, const std::string& text, int sepcol);
+// Prints text with a monochrome font in one colour.
+void PrintMono(Indexed& img, const MonoFont& font, int x, int y, const std::string& text, uint8_t colour);
+
 // A review sheet of every glyph, magnified, with the given colours for the
 // pixel values (mono fonts: index 1 ink).
 void FontSheet(const std::string& png, const MonoFont& font);

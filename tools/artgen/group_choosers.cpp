@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "fonts.h"
 #include "groups.h"
 #include "motifs.h"
 
@@ -108,6 +109,14 @@ Indexed Arrow(const Palette& pal, int w, int h, double tx, double ty) {
     }, pal, From(1), nullptr, 0, 0, Rgb{30, 40, 90});
 }
 
+// Screens are reduced with a light ordered dither, the same pattern for a
+// picture and for the looks cut from its variants.
+Reduce Screen() {
+    Reduce r = From(1);
+    r.dither = 5;
+    return r;
+}
+
 std::vector<uint8_t> HotBytes(const std::vector<Hot>& spots) {
     std::string s = HotText(spots);
     return std::vector<uint8_t>(s.begin(), s.end());
@@ -157,7 +166,7 @@ void Player(const Out& out, const Sources& src) {
     };
     for (int i = 0; i < 4; ++i) button(cr, i, false);
     TextC(cr, Face::Sans, 11, 400, 545, t["player.hint"], Rgb{190, 200, 230});
-    Indexed bg = Quantize(cv, pal, From(1));
+    Indexed bg = Quantize(cv, pal, Screen());
     out.Pcx("gfx/player.pcx", bg, pal);
 
     Archive mff;
@@ -167,7 +176,7 @@ void Player(const Out& out, const Sources& src) {
     DrawArrowButton(lit.cr(), up, true, true);
     DrawArrowButton(lit.cr(), down, false, true);
     for (int i = 0; i < 4; ++i) button(lit.cr(), i, true);
-    Indexed lit_i = Quantize(lit, pal, From(1));
+    Indexed lit_i = Quantize(lit, pal, Screen());
     mff.Add("scrollup.img", ByteHeader(lit_i.Crop(up.x, up.y, up.w, up.h)));
     mff.Add("scrolldn.img", ByteHeader(lit_i.Crop(down.x, down.y, down.w, down.h)));
     for (int i = 0; i < 4; ++i)
@@ -200,6 +209,22 @@ void Player(const Out& out, const Sources& src) {
     Indexed mock = lit_i;
     mock.Paste(press, gems[1].x + 4, gems[1].y + 4);
     out.Review("player_pressed", mock, pal);
+
+    // The screen as the game fills it: names in font3 with their shadows.
+    ColorFont font3 = ColorFontNamed(out, "font3");
+    const uint8_t colours[16] = {0, 224, 228, 196, 205, 232, 210, 213, 206, 184};
+    uint8_t list_shadow[16] = {0}, name_shadow[16] = {0};
+    for (int v = 1; v <= 10; ++v) list_shadow[v] = 12, name_shadow[v] = 11;
+    Indexed shown = bg;
+    const char* names[5] = {"anna", "giulia", "luca", "mario", "tessa"};
+    for (int i = 0; i < 5; ++i) {
+        Print16(shown, font3, 183, 256 + 30 * i, names[i], list_shadow, 2);
+        Print16(shown, font3, 180, 253 + 30 * i, names[i], colours, 2);
+    }
+    Print16(shown, font3, 186, 189, "giulia", name_shadow, 2);
+    Print16(shown, font3, 183, 186, "giulia", colours, 2);
+    shown.Paste(lit_i.Crop(buttons[1].x, buttons[1].y, buttons[1].w, buttons[1].h), buttons[1].x, buttons[1].y);
+    out.Review("player_screen", shown, pal);
 }
 
 // ---------------------------------------------------------------- options
@@ -249,6 +274,8 @@ void Options(const Out& out, const Sources& src) {
         Text(c, Face::SansBold, 14, r.x + 30, r.y + 17, text, on ? Rgb{255, 232, 140} : Rgb{200, 208, 232});
     };
     for (int k = 0; k < 4; ++k) radio(cr, modes[k], t["options.mode" + std::to_string(k)], false);
+    for (int k = 0; k < 4; ++k)
+        Text(cr, Face::Sans, 10.5, 104, 298 + 17 * k, t["options.about" + std::to_string(k)], Rgb{160, 176, 214});
     for (int k = 0; k < 3; ++k) radio(cr, errors[k], t["options.error" + std::to_string(k)], false);
     for (int k = 0; k < 2; ++k) {
         Plaque(cr, checks[k].x, checks[k].y, 22, 22, 3, IvoryFill(), Rgb{80, 60, 30}, Rgb{255, 255, 250}, 1.5, true);
@@ -287,7 +314,7 @@ void Options(const Out& out, const Sources& src) {
         cairo_stroke(c);
     };
     for (int i = 0; i < 4; ++i) button(cr, i, false), icon(cr, i, false);
-    Indexed bg = Quantize(cv, pal, From(1));
+    Indexed bg = Quantize(cv, pal, Screen());
     // The name box's colours (fill 9, edges 7 and 4) stay for the prompt.
     out.Pcx("gfx/option.pcx", bg, pal);
 
@@ -297,7 +324,7 @@ void Options(const Out& out, const Sources& src) {
     for (int i = 0; i < 4; ++i) button(lit.cr(), i, true);
     for (int k = 0; k < 4; ++k) radio(lit.cr(), modes[k], t["options.mode" + std::to_string(k)], true);
     for (int k = 0; k < 3; ++k) radio(lit.cr(), errors[k], t["options.error" + std::to_string(k)], true);
-    Indexed lit_i = Quantize(lit, pal, From(1));
+    Indexed lit_i = Quantize(lit, pal, Screen());
 
     Archive mff;
     for (int i = 0; i < 4; ++i)
@@ -378,6 +405,14 @@ void Options(const Out& out, const Sources& src) {
     for (int y = 493; y <= 523; ++y)
         for (int x = 270; x <= 530; ++x) mock.at(x, y) = y == 493 || x == 270 ? 7 : y == 523 || x == 530 ? 4 : 9;
     out.Review("option_screen", mock, pal);
+    ColorFont font3 = ColorFontNamed(out, "font3");
+    const uint8_t prompt_map[16] = {0, 3, 4, 5, 9, 6, 7, 8, 75, 79, 76};
+    uint8_t prompt_shadow[16] = {0};
+    for (int v = 1; v <= 10; ++v) prompt_shadow[v] = 5;
+    int w = Width16(font3, "partita", 5);
+    Print16(mock, font3, 404 - w / 2, 501, "partita", prompt_shadow, 5);
+    Print16(mock, font3, 400 - w / 2, 497, "partita", prompt_map, 5);
+    out.Review("option_prompt", mock.Crop(240, 460, 320, 80), pal);
 }
 
 // ---------------------------------------------------------------- scheda
@@ -432,7 +467,7 @@ void Scheda(const Out& out, const Sources& src) {
                     Rgb{250, 240, 210}, Rgb{0, 0, 10});
     }
     TextC(cr, Face::Sans, 11, 400, 540, t["scheda.hint"], Rgb{190, 200, 230});
-    Indexed bg = Quantize(cv, pal, From(1));
+    Indexed bg = Quantize(cv, pal, Screen());
     out.Pcx("gfx/scheda.pcx", bg, pal);
 
     Archive mff;
@@ -441,7 +476,7 @@ void Scheda(const Out& out, const Sources& src) {
     cairo_paint(lit.cr());
     DrawArrowButton(lit.cr(), up, true, true);
     DrawArrowButton(lit.cr(), down, false, true);
-    Indexed lit_i = Quantize(lit, pal, From(1));
+    Indexed lit_i = Quantize(lit, pal, Screen());
     mff.Add("arrowup.img", ByteHeader(lit_i.Crop(up.x, up.y, up.w, up.h)));
     mff.Add("arrowdn.img", ByteHeader(lit_i.Crop(down.x, down.y, down.w, down.h)));
     Indexed marker = Sprite(16, 20, [](cairo_t* c) {
@@ -464,6 +499,27 @@ void Scheda(const Out& out, const Sources& src) {
 
     Indexed mock = bg;
     mock.Paste(marker, 414, 255 + 40, true);
+    ColorFont font3 = ColorFontNamed(out, "font3");
+    MonoFont font1 = Font1(out);
+    uint8_t shadow[16] = {0}, edge[16] = {0};
+    for (int v = 1; v <= 9; ++v) shadow[v] = 200, edge[v] = 143;
+    const uint8_t face[16] = {0, 120, 198, 129, 117, 99, 171, 240, 233, 227};
+    Print16(mock, font3, 488, 153, "giulia", shadow, font3.sepcol);
+    Print16(mock, font3, 482, 147, "giulia", edge, font3.sepcol);
+    Print16(mock, font3, 484, 149, "giulia", face, font3.sepcol);
+    const char* cards[6] = {"arte", "mosaico", "roma", "venezia", "marmo", "ravenna"};
+    for (int r = 0; r < 6; ++r) {
+        PrintMono(mock, font1, 224 - 2 * r, 262 + 20 * r, cards[r], 200);
+        PrintMono(mock, font1, 221 - 2 * r, 259 + 20 * r, cards[r], 143);
+        PrintMono(mock, font1, 222 - 2 * r, 260 + 20 * r, cards[r], 224);
+    }
+    const char* values[3] = {"13", "11", "mosaico"};
+    const int vx[3] = {607, 607, 549}, vy[3] = {257, 289, 346};
+    for (int k = 0; k < 3; ++k) {
+        PrintMono(mock, font1, vx[k] + 3, vy[k] + 3, values[k], 200);
+        PrintMono(mock, font1, vx[k], vy[k], values[k], 143);
+        PrintMono(mock, font1, vx[k] + 1, vy[k] + 1, values[k], 81);
+    }
     out.Review("scheda_screen", mock, pal);
 }
 
@@ -495,7 +551,17 @@ void Credits(const Out& out, const Sources& src) {
     }
     Reduce how = From(16);
     how.dither = 4;
-    out.Pcx("gfx/quorvels.pcx", Quantize(cv, pal, how), pal);
+    Indexed pic = Quantize(cv, pal, how);
+    out.Pcx("gfx/quorvels.pcx", pic, pal);
+    ColorFont font2 = ColorFontNamed(out, "font2");
+    uint8_t identity[16];
+    for (int v = 0; v < 16; ++v) identity[v] = uint8_t(v);
+    const char* lines[8] = {"questo programma e'", "stato pensato e", "realizzato da", "ombrelai", "", "membro del gruppo", "the quorvels", ""};
+    for (int k = 0; k < 8; ++k) {
+        int w = Width16(font2, lines[k], font2.sepcol);
+        Print16(pic, font2, (800 - w) / 2, 50 + 50 * k, lines[k], identity, font2.sepcol);
+    }
+    out.Review("credits_screen", pic, pal);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ ColorSpec ColorSpecOf(const Fields& f) {
 
 }  // namespace
 
-void BuildFonts(const Out& out, const Sources& src) {
+MonoFont Font1(const Out& out) {
     auto specs = ReadFontSpecs(out.assets + "/fonts.txt");
     const Fields& f1 = specs.at("font1");
     MonoSpec ms;
@@ -71,7 +71,16 @@ void BuildFonts(const Out& out, const Sources& src) {
     ms.width = Int(f1, "width");
     ms.height = Int(f1, "height");
     ms.baseline = Int(f1, "baseline");
-    MonoFont font1 = RenderMono(ms);
+    return RenderMono(ms);
+}
+
+ColorFont ColorFontNamed(const Out& out, const std::string& name) {
+    return RenderColor(ColorSpecOf(ReadFontSpecs(out.assets + "/fonts.txt").at(name)));
+}
+
+void BuildFonts(const Out& out, const Sources& src) {
+    auto specs = ReadFontSpecs(out.assets + "/fonts.txt");
+    MonoFont font1 = Font1(out);
     out.Bytes("misc/font1.fnt", EncodeMono(font1));
 
     // Shown with the colours of the screens that use them: the credits ramp

@@ -188,8 +188,11 @@ std::vector<Indexed> Backgrounds(const Palette& pal) {
         double n = Fbm(x / 10.0, y / 10.0, 3, 12, 5 + cx * 3 + cy);
         return Scale(Rgb{188, 92, 52}, 0.82 + 0.3 * n);
     }, 4));
+    // The large tiles take two EMS pages and stay below the loader's
+    // 30 000-byte staging buffer.
+    const int big = 170;
     // 3: white marble, grey veins.
-    tiles.push_back(Tile(pal, 180, 180, [](int x, int y) { return Marble(x, y, Rgb{236, 234, 228}, Rgb{120, 120, 128}, 60, 101, 180); }, 4));
+    tiles.push_back(Tile(pal, big, big, [](int x, int y) { return Marble(x, y, Rgb{236, 234, 228}, Rgb{120, 120, 128}, 57, 101, big); }, 4));
     // 4: harlequin of black and white marble.
     tiles.push_back(Tile(pal, 120, 120, [](int x, int y) {
         double u = Wrap(x + y, 60), v = Wrap(x - y, 60);
@@ -200,12 +203,13 @@ std::vector<Indexed> Backgrounds(const Palette& pal) {
         return Marble(x, y, base, vein, 40, dark ? 7 : 8, 120);
     }, 4));
     // 5: Venetian terrazzo.
-    tiles.push_back(Tile(pal, 180, 180, [](int x, int y) {
-        Rgb base = Scale(Rgb{214, 196, 170}, 0.94 + 0.08 * Noise(x / 12.0, y / 12.0, 15, 9));
+    tiles.push_back(Tile(pal, big, big, [](int x, int y) {
+        Rgb base = Scale(Rgb{214, 196, 170}, 0.94 + 0.08 * Noise(x / 10.0, y / 10.0, 17, 9));
+        const double cells[3] = {10, 17, 34};
         for (int k = 0; k < 3; ++k) {
-            double cell = 9 + k * 6;
+            double cell = cells[k];
             int gx = int(x / cell), gy = int(y / cell);
-            double h = Hash01(gx % int(180 / cell), gy % int(180 / cell), 31 + k);
+            double h = Hash01(gx, gy, 31 + k);
             if (h > 0.78) {
                 double cx = (gx + 0.3 + 0.4 * Hash01(gx, gy, 90 + k)) * cell, cy = (gy + 0.3 + 0.4 * Hash01(gy, gx, 91 + k)) * cell;
                 double rad = cell * (0.18 + 0.22 * Hash01(gx, gy, 92 + k));
@@ -244,21 +248,20 @@ std::vector<Indexed> Backgrounds(const Palette& pal) {
         if (holes > 0.82) c = Scale(c, 0.78);
         return c;
     }, 3));
-    // 8: fish-scale tiles in teal.
+    // 8: fish-scale tiles in teal: rows of discs, each row over the one above.
     tiles.push_back(Tile(pal, 120, 120, [](int x, int y) {
         const double R = 20;
-        double best = 1e9, sh = 0;
-        for (int k = -1; k <= 2; ++k)
-            for (int j = -1; j <= 3; ++j) {
-                double cx = j * 2 * R + (k % 2 ? R : 0), cy = k * R;
-                double dy = Wrap(y, 120) - cy, dx = Wrap(x, 120) - cx;
-                double d = std::hypot(dx, dy);
-                if (dy >= -1 && d < R && cy > sh - 1e-9) { sh = cy; best = d; }
+        double best = -1, dist = 0;
+        for (int k = -1; k <= 7; ++k) {
+            double cy = k * R, off = ((k % 2) + 2) % 2 ? R : 0;
+            for (int j = -1; j <= 4; ++j) {
+                double cx = j * 2 * R + off, d = std::hypot(x - cx, y - cy);
+                if (d < R && cy > best) best = cy, dist = d;
             }
-        if (best > 1e8) return Rgb{20, 60, 60};
-        if (best > R - 2) return Rgb{230, 224, 200};
-        double t = best / R;
-        return Mix(Rgb{110, 200, 190}, Rgb{18, 90, 90}, t);
+        }
+        if (dist > R - 2) return Rgb{226, 220, 196};
+        double t = (y - best + R) / (2 * R);
+        return Mix(Rgb{120, 206, 196}, Rgb{16, 84, 84}, 0.2 + 0.8 * t);
     }));
     // 9: basket weave of sand and brown.
     tiles.push_back(Tile(pal, 120, 120, [](int x, int y) {
@@ -274,12 +277,12 @@ std::vector<Indexed> Backgrounds(const Palette& pal) {
         return Scale(base, shade);
     }));
     // 10: lapis lazuli with gold flecks.
-    tiles.push_back(Tile(pal, 180, 180, [](int x, int y) {
-        double n = Fbm(x / 22.5, y / 22.5, 5, 8, 71);
+    tiles.push_back(Tile(pal, big, big, [](int x, int y) {
+        double n = Fbm(x / (big / 8.0), y / (big / 8.0), 5, 8, 71);
         Rgb c = Mix(Rgb{20, 40, 120}, Rgb{60, 90, 180}, n);
-        double w = Fbm(x / 45.0, y / 45.0, 3, 4, 72);
+        double w = Fbm(x / (big / 4.0), y / (big / 4.0), 3, 4, 72);
         if (w > 0.62) c = Mix(c, Rgb{200, 200, 210}, (w - 0.62) * 2);
-        if (Hash01(x % 180, y % 180, 73) > 0.993) c = Rgb{240, 200, 90};
+        if (Hash01(x, y, 73) > 0.993) c = Rgb{240, 200, 90};
         return c;
     }, 3));
     // 11: Roman tesserae with a meander.
@@ -294,7 +297,7 @@ std::vector<Indexed> Backgrounds(const Palette& pal) {
         return Scale(c, 0.88 + 0.2 * Hash01(tx, ty, 80));
     }));
     // 12: rose marble.
-    tiles.push_back(Tile(pal, 180, 180, [](int x, int y) { return Marble(x, y, Rgb{236, 200, 190}, Rgb{150, 90, 84}, 45, 111, 180); }, 4));
+    tiles.push_back(Tile(pal, big, big, [](int x, int y) { return Marble(x, y, Rgb{236, 200, 190}, Rgb{150, 90, 84}, 43, 111, big); }, 4));
     return tiles;
 }
 
@@ -545,9 +548,13 @@ void Panels(const Out& out, const Sources& src) {
                 return;
             }
             bool big = m.n == 5;
-            TextC(c, Face::SerifBold, big ? 18 : 15, m.w / 2.0, big ? 18 : 15, m.lines[0], big ? Rgb{150, 30, 20} : ink);
-            TextC(c, Face::Sans, 11, m.w / 2.0, 35, m.lines[1], ink);
-            TextC(c, Face::Sans, 11, m.w / 2.0, 51, m.lines[2], label);
+            auto fit = [&](Face f, double size, double y, const std::string& s, Rgb col) {
+                while (size > 8 && TextWidth(c, f, size, s) > m.w - 6) size -= 0.5;
+                TextC(c, f, size, m.w / 2.0, y, s, col);
+            };
+            fit(Face::SerifBold, big ? 18 : 15, big ? 18 : 15, m.lines[0], big ? Rgb{150, 30, 20} : ink);
+            fit(Face::Sans, 11, 35, m.lines[1], ink);
+            fit(Face::Sans, 11, 51, m.lines[2], label);
         }, pal, From(1), &box, m.mx, 50);
         members[m.n] = m.n <= 2 ? ByteHeader(pic) : WordHeader(pic);
         if (members[m.n].size() > 16384) throw std::runtime_error("message larger than one EMS page");

@@ -15,7 +15,8 @@ void BuildSheet(const std::string& review_root, const std::string& png) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(review_root))
-        if (e.is_regular_file() && e.path().extension() == ".png" && e.path() != fs::path(png)) files.push_back(e.path());
+        if (e.is_regular_file() && e.path().extension() == ".png" && e.path().parent_path() != fs::path(review_root))
+            files.push_back(e.path());
     std::sort(files.begin(), files.end());
     const int cols = 6, cw = 300, ch = 240, label = 16;
     int rows = int(files.size() + cols - 1) / cols;

@@ -23,7 +23,7 @@ const int kItemH = 52;
 const int kLegoLX[6] = {95, 160, 160, 225, 225, 160};
 const int kLegoW = 36, kLegoH = 62;
 // The exit dialog and its two answer fields.
-const int kDialogW = 220, kDialogH = 148, kFieldX[2] = {50, 128}, kFieldY = 63, kField = 42;
+const int kDialogW = 220, kDialogH = 136, kFieldX[2] = {50, 128}, kFieldY = 63, kField = 42;
 
 // Tiles of a night-blue opus circumactum: rings of tesserae around (cx, cy).
 Rgb OpusPixel(int x, int y, double cx, double cy, double tile, unsigned seed, Rgb a, Rgb b) {
@@ -136,14 +136,6 @@ void DrawLego(cairo_t* cr, int frame) {
     double total = face + edge, x0 = cx - total / 2;
     bool front = c >= 0;
     double fx = s >= 0 ? x0 : x0 + edge, ex = s >= 0 ? x0 + face : x0;
-    // The glow behind it.
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, kLegoH / 2.0, 2, cx, kLegoH / 2.0, 26);
-    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.85, 0.45, 0.55);
-    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.8, 0.4, 0);
-    cairo_set_source(cr, g);
-    cairo_arc(cr, cx, kLegoH / 2.0, 26, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
     if (edge > 0.5) {
         cairo_rectangle(cr, ex, top, edge, tall);
         SetVGradient(cr, top, top + tall, {{0, Rgb{150, 110, 60}}, {1, Rgb{70, 44, 16}}});
@@ -266,9 +258,9 @@ void Menu(const Out& out, const Sources& src) {
         TextC(c, Face::SerifBold, 18, kDialogW / 2.0, 51, t["exit.question2"], Rgb{24, 32, 80});
         field(c, kFieldX[0], kFieldY, false);
         field(c, kFieldX[1], kFieldY, true);
-        TextC(c, Face::SansBold, 15, kFieldX[0] + 21, 124, t["exit.yes"], Rgb{24, 32, 80});
-        TextC(c, Face::SansBold, 15, kFieldX[1] + 21, 124, t["exit.no"], Rgb{24, 32, 80});
-        TextC(c, Face::Sans, 10, kDialogW / 2.0, 139, t["exit.hint"], Rgb{110, 90, 60});
+        TextC(c, Face::SansBold, 14, kFieldX[0] + 21, 119, t["exit.yes"], Rgb{24, 32, 80});
+        TextC(c, Face::SansBold, 14, kFieldX[1] + 21, 119, t["exit.no"], Rgb{24, 32, 80});
+        TextC(c, Face::Sans, 9.5, kDialogW / 2.0, 129, t["exit.hint"], Rgb{110, 90, 60});
     };
     Indexed dlg = Sprite(kDialogW, kDialogH, dialog, pal, From(2), &shaded, 0, 0);
     // The answer fields must be fully painted: the dialog swaps them with a

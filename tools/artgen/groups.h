@@ -26,6 +26,12 @@ struct Sources {
     const Palette& Pal(const std::string& name) const;
 };
 
+// The fonts as fonts.txt describes them, for the review screens.
+struct MonoFont;
+struct ColorFont;
+MonoFont Font1(const Out& out);
+ColorFont ColorFontNamed(const Out& out, const std::string& name);
+
 void BuildFonts(const Out& out, const Sources& src);
 void BuildShell(const Out& out, const Sources& src);
 void BuildPlay(const Out& out, const Sources& src);
