@@ -79,6 +79,9 @@ uint8_t LoadMffToEms(MultiFile* File, EmsCanvas* Pnt, char* Load);
 // Pnt[0], Pnt[1], ...; stops before a member that would not fit. The number
 // of members read.
 uint8_t LoadMffToRam(MultiFile* File, uint8_t** Pnt, const char* Load, uint32_t Dim);
+// Destroys the heap canvases EmsExit, WordEna, WordSel, WordDen (null ones
+// are skipped), releasing their EMS handles.
+void FreeHeapCanvases();
 // Copies Dim bytes, leaving the destination where the source byte is 0.
 void MCopy(const uint8_t* From, uint8_t* To, uint32_t Dim);
 // Write-plane hook of the PCX reader: nothing to do in a packed-pixel mode.

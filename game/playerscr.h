@@ -6,10 +6,10 @@
 #include <cstdint>
 
 // Draws up to 7 names of the list Name (9-byte slots) from entry Num of Max,
-// using Buf as work area; the rows drawn.
+// using Buf (5 004 bytes) as work area; the rows drawn.
 uint8_t DrawPl(uint8_t Num, uint8_t Max, const char* Name, uint8_t* Buf);
-// Lets the user type a new name, left in FilePlayer; 1 when no player
-// directory has that name, 0 when one has.
+// Lets the user type a new name, left in FilePlayer, using Buf (6 304 bytes)
+// as work area; 1 when no player directory has that name, 0 when one has.
 uint8_t InsNewPlayer(uint8_t* Buf);
 
 namespace plchoose {

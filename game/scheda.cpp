@@ -10,6 +10,7 @@
 #include "board_ui.h"
 #include "card.h"
 #include "editloop.h"
+#include "input.h"
 #include "mainmenu.h"
 #include "palette.h"
 #include "platform/dos.h"
@@ -247,10 +248,12 @@ void Games1() {
     if (NoIntro) {
         RectFill(0, 0, 799, 599, 0);
     } else {
-        for (int i = 1; i <= 400; i += 3) {
+        // Paced by the retrace so that the growing rectangle can be seen.
+        for (int i = 1, step = 0; i <= 400; i += 3, ++step) {
             int y1 = 300 - i < 0 ? 0 : 300 - i;
             int y2 = 299 + i > 599 ? 599 : 299 + i;
             RectFill(int16_t(400 - i), int16_t(y1), int16_t(399 + i), int16_t(y2), 0);
+            if (step % 3 == 2) WaitVRetrace();
         }
     }
 }
@@ -311,7 +314,9 @@ void DrawPedine1(int x, int y) {
 void DrawPedina(uint8_t CellaX, uint8_t CellaY, uint8_t Type) {
     if (CellaX == kNoCell || CellaY == kNoCell) return;
     const ClasScheda& s = *PntScheda;
-    if (CellaX >= s.Larg || CellaY >= s.Alt) return;
+    // Black cells never change; a current cell that was never pointed (0, 0)
+    // may be one.
+    if (CellaX >= s.Larg || CellaY >= s.Alt || s.BlockLetter(CellaX, CellaY, 0) == 0) return;
     int16_t px = int16_t(kCell * CellaX + SchX), py = int16_t(kCell * CellaY + SchY);
     InsImgMask(px, py, Pnt[Type == kCellNormal ? kCellNormal : kCellHigh]);
     uint16_t n = s.BlockLetter(CellaX, CellaY, 2);
@@ -328,6 +333,7 @@ void DrawTypeCar(uint8_t CellaX, uint8_t CellaY, char c) {
 
 int ShowMessage(uint8_t k, int mx, const char* Word, bool Flush) {
     if (Flush) FlushKeys();
+    MapSplit();
     Start = int32_t(kMsgBoxY) * ResX + kMsgBoxX;
     if (PntSplit) GetImgs(0, 0, kMsgBoxW, kMsgBoxH, PntSplit);
     if (uint8_t* box = MapBlock(EmsVarie, kMsgBackground, 4)) InsImgMasks(0, 0, box);

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "assets.h"
 #include "input.h"
+#include "multif.h"
 #include "platform/dos.h"
 #include "svga.h"
 #include "svgafun.h"
@@ -61,6 +63,20 @@ void WipeColumns(unsigned ms) {
     }
 }
 
+int LoadImages(const char* File, uint8_t* Area, uint32_t Dim, const char* Load, const uint8_t** Img, int n) {
+    for (int i = 0; i < n; i++) Img[i] = nullptr;
+    MultiFile mff;
+    mff.InsName(File);
+    uint8_t* pnt[MultiFile::kMaxFiles] = {Area};
+    int got = LoadMffToRam(&mff, pnt, Load, Dim);
+    for (int i = 0; i < got && i < n; i++) {
+        const uint8_t* p = pnt[i];
+        uint32_t size = mff.DimFile(uint8_t(i + 1));
+        if (p && size >= 2 && ImgRoom(p) <= size) Img[i] = p;
+    }
+    return got;
+}
+
 size_t ImgRoom(const uint8_t* img) { return img ? size_t(img[0]) * img[1] + 2 : 0; }
 
 uint8_t* Carve::Take(size_t n) {
@@ -82,12 +98,12 @@ void CopyRect(int16_t x, int16_t y, int16_t w, int16_t h, int16_t ty, uint8_t* B
 }
 
 SoftPointer::SoftPointer(const uint8_t* Img, uint8_t* Save, int16_t dx, int16_t dy)
-    : Img(Img), Save(Save), dx(dx), dy(dy) {
-    Save[0] = 0;
+    : Img(Save ? Img : nullptr), Save(Save), dx(dx), dy(dy) {
+    if (Save) Save[0] = 0;
 }
 
 bool SoftPointer::Erase() {
-    if (!Save[0]) return false;
+    if (!Save || !Save[0]) return false;
     InsImg(px, py, Save);
     Save[0] = 0;
     return true;

@@ -32,6 +32,12 @@ const HOT* Spot(int n);
 void WipeRows(unsigned ms);
 void WipeColumns(unsigned ms);
 
+// Reads the members of the archive File selected in Load into the area of
+// Dim bytes at Area, and puts the first n of them into Img (member k at
+// Img[k - 1]); a member shorter than the picture its header describes is
+// left out (null). The number of members read; 0 when none could be.
+int LoadImages(const char* File, uint8_t* Area, uint32_t Dim, const char* Load, const uint8_t** Img, int n);
+
 // Bytes a byte-header image of img's size takes (0 for no image).
 size_t ImgRoom(const uint8_t* img);
 
@@ -57,8 +63,9 @@ void CopyRect(int16_t x, int16_t y, int16_t w, int16_t h, int16_t ty, uint8_t* B
 // byte is 0 while nothing is drawn.
 class SoftPointer {
 public:
+    // Without a picture or a background buffer nothing is drawn.
     SoftPointer(const uint8_t* Img, uint8_t* Save, int16_t dx, int16_t dy);
-    bool Shown() const { return Save[0] != 0; }
+    bool Shown() const { return Save && Save[0] != 0; }
     // Erases it where it was drawn; true when it was shown.
     bool Erase();
     // Draws it at the current position.

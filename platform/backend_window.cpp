@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <string_view>
 #include <thread>
 
 #include "platform/backend.h"
@@ -74,6 +76,11 @@ int DriverButton(uint8_t sdl_button) {
     }
 }
 
+bool HasEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
 class WindowBackend final : public Backend {
 public:
     explicit WindowBackend(const WindowOptions& options) : options_(options), start_(SteadyClock::now()) {}
@@ -116,13 +123,29 @@ private:
     uint64_t last_button_ = 0;
 };
 
+// SDL falls back to drivers that show nothing (offscreen, dummy) when there
+// is no display; a game nobody can see would wait for ever, so those count as
+// no display unless SDL_VIDEODRIVER asks for them.
 bool WindowBackend::Init() {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "%s: no window can be opened (%s); run with --headless\n",
-                     program_invocation_short_name, SDL_GetError());
+    bool chosen = HasEnv("SDL_VIDEODRIVER");
+    const char* error = nullptr;
+    if (!chosen && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
+        error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    } else {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = SDL_GetError();
+        } else if (std::string_view driver = SDL_GetCurrentVideoDriver();
+                   !chosen && (driver == "offscreen" || driver == "dummy")) {
+            SDL_Quit();
+            error = "no display";
+        }
+    }
+    if (error) {
+        std::fprintf(stderr, "%s: no window can be opened: %s; run with --headless\n",
+                     program_invocation_short_name, error);
         return false;
     }
     SDL_StartTextInput();

@@ -2,6 +2,7 @@
 // VerifyArchive, streaming, and damaged archives that must not be read past.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -73,7 +74,9 @@ protected:
         FILEDAT fd;
         fd.Len = uint32_t(data.size());
         fd.Pnt = data.data();
-        std::strncpy(fd.Nome, name, sizeof fd.Nome);
+        // A name of 13 characters or more fills the field with no terminator.
+        std::memset(fd.Nome, 0, sizeof fd.Nome);
+        std::memcpy(fd.Nome, name, std::min(std::strlen(name), sizeof fd.Nome));
         std::vector<uint8_t> work(13 * 256);
         return mf.AddFile(&fd, work.data());
     }
@@ -207,7 +210,7 @@ TEST_F(MultiFileTest, VerifyArchiveFindsDamage) {
     Bytes overlap = good;
     overlap[4 + 14] = 21;                             // B runs one byte into the names
     Bytes wrap = good;
-    for (int i = 0; i < 4; ++i) wrap[4 + 14 + i] = 0xFF;   // L + 4 wraps in 32 bits
+    std::fill(wrap.begin() + 18, wrap.begin() + 22, uint8_t(0xFF));   // L + 4 wraps in 32 bits
     Bytes magic = good;
     magic[0] = 'X';
     struct Case {

@@ -256,12 +256,58 @@ TEST_F(GameData, ScreenPicturesHaveTheirSizes) {
         EXPECT_EQ(d.w, wh.first) << rel;
         EXPECT_EQ(d.h, wh.second) << rel;
     }
+    // The viewer's row reader gives the same pixels for the odd widths,
+    // whose rows are padded to an even length.
+    for (const char* rel : {"gfx/premikey.pcx", "gfx/oriz.pcx"}) {
+        Decoded whole = ReadPcx(rel);
+        pcx_header hdr;
+        char buf[4096];
+        FILE* f = IniDecFPcx(DataPath(rel).c_str(), buf, sizeof buf, &hdr);
+        ASSERT_NE(f, nullptr) << rel;
+        EXPECT_EQ(hdr.bytes_per_line, whole.w + 1) << rel;
+        std::vector<uint8_t> row(whole.w + 64);
+        for (int y = 0; y < whole.h; ++y) {
+            DecFPcxLine(f, row.data(), &hdr, uint32_t(row.size()));
+            ASSERT_TRUE(std::equal(row.begin(), row.begin() + whole.w, whole.px.begin() + size_t(y) * whole.w)) << rel << " row " << y;
+        }
+        std::fclose(f);
+    }
     // The panel's definition lines and number box are already in the colours
     // the game fills them with.
     Decoded split = ReadPcx("gfx/split.pcx");
     EXPECT_EQ(split.px[45 * 800 + 400], 142);
     EXPECT_EQ(split.px[65 * 800 + 90], 142);
     EXPECT_EQ(split.px[14 * 800 + 417], 38);
+}
+
+// The palette of a PCX file as the game loads it (6-bit values).
+Bytes PcxPalette(const std::string& rel) {
+    std::string s = testsupport::ReadHostFile(DataPath(rel));
+    Bytes pal(s.end() - 768, s.end());
+    for (uint8_t& v : pal) v >>= 2;
+    return pal;
+}
+
+TEST_F(GameData, PicturesShownTogetherShareTheirPalette) {
+    auto img = Members("gfx/image.mff");
+    ASSERT_EQ(img.size(), 117u);
+    for (const char* rel : {"gfx/split.pcx", "gfx/oriz.pcx", "gfx/vert.pcx"}) EXPECT_EQ(PcxPalette(rel), img[109]) << rel;
+    EXPECT_EQ(PcxPalette("gfx/premikey.pcx"), PcxPalette("gfx/mainlogo.pcx"));
+    MultiFile mff;
+    ASSERT_TRUE(mff.OpenArchive(DataPath("gfx/menu.mff").c_str()));
+    Bytes item(mff.DimFile(1));
+    ASSERT_EQ(mff.ReadFile(item.data(), 1), 0);
+    Bytes item_pal(item.end() - 768, item.end());
+    for (uint8_t& v : item_pal) v >>= 2;
+    EXPECT_EQ(item_pal, PcxPalette("gfx/mainmenu.pcx"));
+    // The credits font draws with entries 1-15 of its picture: a ramp from
+    // light to dark without a step back.
+    Bytes credits = PcxPalette("gfx/quorvels.pcx");
+    for (int v = 2; v <= 15; ++v) {
+        int before = credits[(v - 1) * 3] + credits[(v - 1) * 3 + 1] + credits[(v - 1) * 3 + 2];
+        int now = credits[v * 3] + credits[v * 3 + 1] + credits[v * 3 + 2];
+        EXPECT_LT(now, before) << "entry " << v;
+    }
 }
 
 TEST_F(GameData, PlayerChooserSpotsLieOnItsControls) {

@@ -77,31 +77,31 @@ uint32_t Cp850ToUnicode(uint8_t code) {
     return 0;
 }
 
-MonoFont RenderMono(const MonoSpec& spec) {
-    FaceHolder fh(spec.face_file);
+MonoFont RenderMono(const MonoStyle& style) {
+    FaceHolder fh(style.face_file);
     MonoFont font;
-    font.width = spec.width;
-    font.height = spec.height;
+    font.width = style.width;
+    font.height = style.height;
     for (uint8_t code : FontCharset()) {
         uint32_t uc = Cp850ToUnicode(code);
         MonoGlyph g;
         bool capital_accent = code >= 0x90 && uc >= 0xC0 && uc < 0xE0;
         if (!capital_accent) {
-            g = MonoRender(fh.face, uc, spec.pixel_w, spec.pixel_h, spec.width, spec.height, spec.baseline);
+            g = MonoRender(fh.face, uc, style.pixel_w, style.pixel_h, style.width, style.height, style.baseline);
         } else {
             // A capital with its accent does not fit the cell: a smaller
             // capital below a two-row accent.
             uint32_t base = uc == 0xC0 ? 'A' : uc == 0xC8 || uc == 0xC9 ? 'E' : uc == 0xCC ? 'I' : uc == 0xD2 ? 'O' : 'U';
-            int ph = spec.pixel_h;
+            int ph = style.pixel_h;
             int top = 0;
             do {
-                g = MonoRender(fh.face, base, spec.pixel_w, ph, spec.width, spec.height, spec.baseline, &top);
+                g = MonoRender(fh.face, base, style.pixel_w, ph, style.width, style.height, style.baseline, &top);
                 --ph;
             } while (top < 2 && ph > 4);
-            for (int x = 0; x < spec.width; ++x) g.rows[x] = g.rows[spec.width + x] = 0;
+            for (int x = 0; x < style.width; ++x) g.rows[x] = g.rows[style.width + x] = 0;
             bool acute = uc == 0xC9;
-            int c = spec.width / 2;
-            auto on = [&](int x, int y) { g.rows[size_t(y) * spec.width + x] = 1; };
+            int c = style.width / 2;
+            auto on = [&](int x, int y) { g.rows[size_t(y) * style.width + x] = 1; };
             if (acute) {
                 on(c, 0), on(c + 1, 0), on(c - 1, 1), on(c, 1);
             } else {
@@ -114,36 +114,36 @@ MonoFont RenderMono(const MonoSpec& spec) {
     return font;
 }
 
-ColorFont RenderColor(const ColorSpec& spec) {
-    FaceHolder fh(spec.face_file);
-    FT_Set_Pixel_Sizes(fh.face, 0, spec.pixel);
+ColorFont RenderColor(const ColorStyle& style) {
+    FaceHolder fh(style.face_file);
+    FT_Set_Pixel_Sizes(fh.face, 0, style.pixel);
     ColorFont font;
-    font.sepcol = spec.sepcol;
+    font.sepcol = style.sepcol;
     for (uint8_t code : FontCharset()) {
         uint32_t uc = Cp850ToUnicode(code);
         if (FT_Load_Char(fh.face, uc, FT_LOAD_NO_BITMAP)) throw std::runtime_error("no glyph for a character");
         FT_GlyphSlot s = fh.face->glyph;
-        if (spec.embolden) FT_Outline_Embolden(&s->outline, spec.embolden);
+        if (style.embolden) FT_Outline_Embolden(&s->outline, style.embolden);
         FT_Render_Glyph(s, FT_RENDER_MODE_NORMAL);
         const FT_Bitmap& b = s->bitmap;
-        int advance = int((s->advance.x + 32) >> 6) + (spec.embolden + 32) / 64;
+        int advance = int((s->advance.x + 32) >> 6) + (style.embolden + 32) / 64;
         ColorGlyph g;
         g.width = std::max(advance, int(b.width) + std::max(0, int(s->bitmap_left)));
-        int oy = spec.baseline + 1 - s->bitmap_top;   // row of the bitmap's top in the box
-        int ink_top = spec.box, ink_bottom = -1;
-        std::vector<uint8_t> boxpx(size_t(g.width) * spec.box, 0);
+        int oy = style.baseline + 1 - s->bitmap_top;   // row of the bitmap's top in the box
+        int ink_top = style.box, ink_bottom = -1;
+        std::vector<uint8_t> boxpx(size_t(g.width) * style.box, 0);
         for (unsigned r = 0; r < b.rows; ++r)
             for (unsigned c = 0; c < b.width; ++c) {
                 if (b.buffer[r * b.pitch + c] < 110) continue;
                 int x = std::max(0, int(s->bitmap_left)) + int(c), y = oy + int(r);
-                if (x < 0 || x >= g.width || y < 0 || y >= spec.box) continue;
-                size_t lv = size_t(y) * spec.levels.size() / spec.box;
-                boxpx[size_t(y) * g.width + x] = spec.levels[lv];
+                if (x < 0 || x >= g.width || y < 0 || y >= style.box) continue;
+                size_t lv = size_t(y) * style.levels.size() / style.box;
+                boxpx[size_t(y) * g.width + x] = style.levels[lv];
                 ink_top = std::min(ink_top, y);
                 ink_bottom = std::max(ink_bottom, y);
             }
         if (ink_bottom < 0) ink_top = ink_bottom = 0;   // the space: one empty row
-        if (!spec.trim_top) ink_top = 0, ink_bottom = spec.box - 1;
+        if (!style.trim_top) ink_top = 0, ink_bottom = style.box - 1;
         g.delta = ink_top;
         g.height = ink_bottom - ink_top + 1;
         g.px.assign(boxpx.begin() + size_t(ink_top) * g.width, boxpx.begin() + size_t(ink_bottom + 1) * g.width);

@@ -40,12 +40,12 @@ struct ColorFont {
     std::array<uint8_t, 48> defpals{};
 };
 
-struct MonoSpec {
+struct MonoStyle {
     std::string face_file;
     int pixel_w = 0, pixel_h = 0;   // FreeType pixel sizes
     int width = 8, height = 9, baseline = 7;
 };
-struct ColorSpec {
+struct ColorStyle {
     std::string face_file;
     int pixel = 0;                  // FreeType pixel size
     int box = 0, baseline = 0;      // rows of the line box and the baseline row
@@ -55,8 +55,8 @@ struct ColorSpec {
     uint8_t sepcol = 2;
 };
 
-MonoFont RenderMono(const MonoSpec& spec);
-ColorFont RenderColor(const ColorSpec& spec);
+MonoFont RenderMono(const MonoStyle& style);
+ColorFont RenderColor(const ColorStyle& style);
 
 std::vector<uint8_t> EncodeMono(const MonoFont& font);
 // Throws when the glyph data does not fit its 16-bit size field.

@@ -231,12 +231,12 @@ void Player(const Out& out, const Sources& src) {
 void Options(const Out& out, const Sources& src) {
     const Palette& pal = src.Pal("options");
     const Texts& t = src.texts;
-    Rect buttons[4] = {{560, 480, 150, 34}, {560, 525, 150, 34}, {112, 480, 150, 34}, {112, 525, 150, 34}};
+    Rect buttons[4] = {{544, 480, 150, 34}, {544, 525, 150, 34}, {112, 480, 150, 34}, {112, 525, 150, 34}};
     Rect gems[4], icons[4];
     for (int i = 0; i < 4; ++i) {
         bool right = i < 2;
         gems[i] = Rect{right ? buttons[i].x + buttons[i].w - 34 : buttons[i].x, buttons[i].y, 34, 34};
-        icons[i] = Rect{right ? 716 : 80, buttons[i].y + 7, 20, 20};
+        icons[i] = Rect{right ? 700 : 82, buttons[i].y + 7, 20, 20};
     }
     Rect modes[4], errors[3];
     for (int k = 0; k < 4; ++k) modes[k] = Rect{96, 150 + 32 * k, 180, 24};
@@ -528,10 +528,15 @@ void Credits(const Out& out, const Sources& src) {
     const Palette& pal = src.Pal("credits");
     Canvas cv(800, 600);
     PerPixel(cv, [](int x, int y) {
+        // Faint rings of tesserae around the centre, darker towards the edges.
         double n = Fbm(x / 120.0, y / 120.0, 4, 0, 601);
-        double r = std::hypot(x - 400, y - 300) / 500;
-        Rgb c = Mix(Rgb{22, 34, 80}, Rgb{6, 10, 26}, r + 0.2 * n);
-        return c;
+        double r = std::hypot(x - 400, y - 300);
+        Rgb c = Mix(Rgb{24, 36, 84}, Rgb{6, 10, 26}, r / 500 + 0.2 * n);
+        double ring = r / 16, fr = ring - std::floor(ring);
+        double ang = (std::atan2(y - 300.0, x - 400.0) + M_PI) * std::floor(ring + 0.5) * 16 / 16;
+        double fa = ang - std::floor(ang);
+        if (fr < 0.1 || fa < 0.1) return Scale(c, 0.7);
+        return Scale(c, 0.94 + 0.12 * Hash01(int(ring), int(ang), 604));
     });
     MosaicBorder(cv, 0, 0, 800, 600, 24, 8, {Rgb{200, 88, 44}, Rgb{60, 100, 190}, Rgb{236, 226, 200}}, kGrout, 602);
     cairo_t* cr = cv.cr();

@@ -16,8 +16,8 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
-std::map<std::string, Fields> ReadFontSpecs(const std::string& file) {
-    std::map<std::string, Fields> specs;
+std::map<std::string, Fields> ReadFontStyles(const std::string& file) {
+    std::map<std::string, Fields> styles;
     std::istringstream in(ReadSource(file));
     std::string line;
     while (std::getline(in, line)) {
@@ -25,14 +25,14 @@ std::map<std::string, Fields> ReadFontSpecs(const std::string& file) {
         std::istringstream ls(line);
         std::string name, kv;
         ls >> name;
-        Fields& f = specs[name];
+        Fields& f = styles[name];
         while (ls >> kv) {
             size_t eq = kv.find('=');
             if (eq == std::string::npos) throw std::runtime_error(file + ": bad field " + kv);
             f[kv.substr(0, eq)] = kv.substr(eq + 1);
         }
     }
-    return specs;
+    return styles;
 }
 
 const std::string& Field(const Fields& f, const std::string& key) {
@@ -44,8 +44,8 @@ int Int(const Fields& f, const std::string& key) { return std::stoi(Field(f, key
 
 std::string FaceIn(const Fields& f) { return "/usr/share/fonts/truetype/dejavu/" + Field(f, "face"); }
 
-ColorSpec ColorSpecOf(const Fields& f) {
-    ColorSpec s;
+ColorStyle ColorStyleOf(const Fields& f) {
+    ColorStyle s;
     s.face_file = FaceIn(f);
     s.pixel = Int(f, "pixel");
     s.box = Int(f, "box");
@@ -62,9 +62,9 @@ ColorSpec ColorSpecOf(const Fields& f) {
 }  // namespace
 
 MonoFont Font1(const Out& out) {
-    auto specs = ReadFontSpecs(out.assets + "/fonts.txt");
-    const Fields& f1 = specs.at("font1");
-    MonoSpec ms;
+    auto styles = ReadFontStyles(out.assets + "/fonts.txt");
+    const Fields& f1 = styles.at("font1");
+    MonoStyle ms;
     ms.face_file = FaceIn(f1);
     ms.pixel_w = Int(f1, "pixel_w");
     ms.pixel_h = Int(f1, "pixel_h");
@@ -75,11 +75,11 @@ MonoFont Font1(const Out& out) {
 }
 
 ColorFont ColorFontNamed(const Out& out, const std::string& name) {
-    return RenderColor(ColorSpecOf(ReadFontSpecs(out.assets + "/fonts.txt").at(name)));
+    return RenderColor(ColorStyleOf(ReadFontStyles(out.assets + "/fonts.txt").at(name)));
 }
 
 void BuildFonts(const Out& out, const Sources& src) {
-    auto specs = ReadFontSpecs(out.assets + "/fonts.txt");
+    auto styles = ReadFontStyles(out.assets + "/fonts.txt");
     MonoFont font1 = Font1(out);
     out.Bytes("misc/font1.fnt", EncodeMono(font1));
 
@@ -92,12 +92,12 @@ void BuildFonts(const Out& out, const Sources& src) {
     const uint8_t player_map[10] = {0, 224, 228, 196, 205, 232, 210, 213, 206, 184};
     for (int v = 1; v < 10; ++v) ramp3[v] = player.c[player_map[v]];
 
-    ColorFont font2 = RenderColor(ColorSpecOf(specs.at("font2")));
+    ColorFont font2 = RenderColor(ColorStyleOf(styles.at("font2")));
     for (int v = 0; v < 16; ++v)
         for (int k = 0; k < 3; ++k) font2.defpals[v * 3 + k] = uint8_t((&ramp2[v].r)[k] >> 2);
     out.Bytes("misc/font2.fnt", EncodeColor(font2));
 
-    ColorFont font3 = RenderColor(ColorSpecOf(specs.at("font3")));
+    ColorFont font3 = RenderColor(ColorStyleOf(styles.at("font3")));
     for (int v = 0; v < 16; ++v)
         for (int k = 0; k < 3; ++k) font3.defpals[v * 3 + k] = uint8_t((&ramp3[v].r)[k] >> 2);
     out.Bytes("misc/font3.fnt", EncodeColor(font3));

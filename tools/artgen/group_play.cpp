@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "fonts.h"
 #include "groups.h"
 #include "motifs.h"
 
@@ -212,7 +213,7 @@ std::vector<Indexed> Backgrounds(const Palette& pal) {
             double h = Hash01(gx, gy, 31 + k);
             if (h > 0.78) {
                 double cx = (gx + 0.3 + 0.4 * Hash01(gx, gy, 90 + k)) * cell, cy = (gy + 0.3 + 0.4 * Hash01(gy, gx, 91 + k)) * cell;
-                double rad = cell * (0.18 + 0.22 * Hash01(gx, gy, 92 + k));
+                double rad = cell * (k == 2 ? 0.1 + 0.12 * Hash01(gx, gy, 92 + k) : 0.16 + 0.2 * Hash01(gx, gy, 92 + k));
                 if (std::hypot(x - cx, y - cy) < rad) {
                     const Rgb chips[5] = {Rgb{160, 60, 40}, Rgb{60, 56, 52}, Rgb{240, 236, 226}, Rgb{120, 140, 110}, Rgb{190, 150, 90}};
                     return chips[int(h * 97) % 5];
@@ -221,11 +222,9 @@ std::vector<Indexed> Backgrounds(const Palette& pal) {
         }
         return base;
     }, 3));
-    // 6: herringbone parquet.
+    // 6: parquet in chevrons.
     tiles.push_back(Tile(pal, 120, 120, [](int x, int y) {
         const double L = 60, W = 15;
-        double u = Wrap(x + y, 2 * L) , v = Wrap(y - x, 2 * L);
-        (void)v;
         int band = int(Wrap(x, 2 * W * 2) / (2 * W));
         double along = band ? Wrap(y + x, L) : Wrap(y - x + 60, L);
         double across = Wrap(x, W);
@@ -233,7 +232,6 @@ std::vector<Indexed> Backgrounds(const Palette& pal) {
         int plank = int(band ? Wrap(y + x, 120) / L : Wrap(y - x + 60, 120) / L) + 2 * int(x / W);
         double grain = Noise(along / 6.0, across * 2, 0, 50 + plank);
         Rgb base = plank % 2 ? Rgb{170, 116, 64} : Rgb{146, 94, 50};
-        (void)u;
         return Scale(base, 0.85 + 0.25 * grain);
     }));
     // 7: travertine in running bond.
@@ -300,6 +298,10 @@ std::vector<Indexed> Backgrounds(const Palette& pal) {
     tiles.push_back(Tile(pal, big, big, [](int x, int y) { return Marble(x, y, Rgb{236, 200, 190}, Rgb{150, 90, 84}, 43, 111, big); }, 4));
     return tiles;
 }
+
+// The board as drawn, for the review screens of the panels.
+Indexed board_mock;
+std::vector<Indexed> letters_normal;
 
 void Board(const Out& out, const Sources& src) {
     const Palette& pal = src.Pal("play");
@@ -434,6 +436,8 @@ void Board(const Out& out, const Sources& src) {
         }
     screen.Paste(ptr[0], 500, 300, true);
     out.Review("board_screen", screen, pal);
+    board_mock = screen;
+    letters_normal = letters_n;
 
     Archive sfondi;
     for (size_t i = 0; i < bgs.size(); ++i) {
@@ -441,7 +445,6 @@ void Board(const Out& out, const Sources& src) {
         out.Review("sfondo" + std::to_string(i + 1), bgs[i], pal);
     }
     sfondi.Write(out.data + "/gfx/sfondi.mff");
-    (void)src;
 }
 
 // The definitions panel, the direction dialog and the messages.
@@ -469,7 +472,8 @@ void Panels(const Out& out, const Sources& src) {
     right(83, 70, t["split.down"], 11);
     right(408, 24, t["split.number"], 12);
     Text(cr, Face::SerifBold, 16, 14, 25, "Tessella", Rgb{120, 76, 20});
-    Text(cr, Face::Sans, 10, 600, 24, t["split.hint"], Rgb{110, 90, 60});
+    double hw = TextWidth(cr, Face::Sans, 10, t["split.hint"]);
+    Text(cr, Face::Sans, 10, 784 - hw, 24, t["split.hint"], Rgb{110, 90, 60});
     Indexed split = Quantize(sp, pal, From(1));
     for (int k = 0; k < 2; ++k)
         for (int y = 41 + 20 * k; y <= 49 + 20 * k; ++y)
@@ -477,6 +481,42 @@ void Panels(const Out& out, const Sources& src) {
     for (int y = 14; y <= 24; ++y)
         for (int x = 417; x <= 447; ++x) split.at(x, y) = 38;
     out.Pcx("gfx/split.pcx", split, pal);
+
+    // Review: the panel at the top of the board with a definition, a pop-up
+    // and the question box, drawn as the game draws them.
+    MonoFont font1 = Font1(out);
+    Indexed play = board_mock;
+    play.Paste(split, 0, 0);
+    PrintMono(play, font1, 90, 41, "Piccolo pezzo di pietra o di vetro colorato dei mosaici", 248);
+    PrintMono(play, font1, 90, 61, "La stella che ci illumina di giorno", 248);
+    PrintMono(play, font1, 417, 14, "009", 223);
+    auto rect = [&](int x0, int y0, int x1, int y1, uint8_t c) {
+        for (int x = x0; x <= x1; ++x) play.at(x, y0) = c, play.at(x, y1) = c;
+        for (int y = y0; y <= y1; ++y) play.at(x0, y) = c, play.at(x1, y) = c;
+    };
+    int px = 450, py = 330;
+    for (int y = py; y < py + 100; ++y)
+        for (int x = px; x < px + 300; ++x) play.at(x, y) = 29;
+    rect(px, py, px + 298, py + 98, 1);
+    rect(px + 1, py + 1, px + 299, py + 99, 39);
+    PrintMono(play, font1, px + 10, py + 15, "Orizzontale :", 159);
+    PrintMono(play, font1, px + 20, py + 25, "Piccolo pezzo di pietra o di vetro", 248);
+    PrintMono(play, font1, px + 20, py + 35, " colorato dei mosaici", 248);
+    PrintMono(play, font1, px + 10, py + 60, "Verticale :", 159);
+    PrintMono(play, font1, px + 20, py + 70, "Il contrario di aperte", 248);
+    int bx = 60, by = 520, bw = 240, bh = 40;
+    for (int y = by; y < by + bh; ++y)
+        for (int x = bx; x < bx + bw; ++x) play.at(x, y) = 8;
+    for (int x = bx; x < bx + bw; ++x) play.at(x, by) = 1, play.at(x, by + bh - 1) = 48;
+    for (int y = by; y < by + bh; ++y) play.at(bx, y) = 1, play.at(bx + bw - 1, y) = 48;
+    int hh = letters_normal[0].h, base = by + (bh - hh) / 2 + hh, cx = bx;
+    for (char c : std::string("elimino  sn")) {
+        if (c == ' ') { cx += 10; continue; }
+        const Indexed& l = letters_normal[c - 'a'];
+        play.Paste(l, cx + 20, base - l.h, true);
+        cx += l.w + 5;
+    }
+    out.Review("board_panels", play, pal);
 
     // oriz.pcx and vert.pcx: 143 x 71, the chosen direction lit.
     for (int v = 0; v < 2; ++v) {

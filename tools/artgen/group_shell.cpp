@@ -258,9 +258,9 @@ void Menu(const Out& out, const Sources& src) {
         TextC(c, Face::SerifBold, 18, kDialogW / 2.0, 51, t["exit.question2"], Rgb{24, 32, 80});
         field(c, kFieldX[0], kFieldY, false);
         field(c, kFieldX[1], kFieldY, true);
-        TextC(c, Face::SansBold, 14, kFieldX[0] + 21, 119, t["exit.yes"], Rgb{24, 32, 80});
-        TextC(c, Face::SansBold, 14, kFieldX[1] + 21, 119, t["exit.no"], Rgb{24, 32, 80});
-        TextC(c, Face::Sans, 9.5, kDialogW / 2.0, 129, t["exit.hint"], Rgb{110, 90, 60});
+        TextC(c, Face::SansBold, 13, kFieldX[0] + 21, 117, t["exit.yes"], Rgb{24, 32, 80});
+        TextC(c, Face::SansBold, 13, kFieldX[1] + 21, 117, t["exit.no"], Rgb{24, 32, 80});
+        TextC(c, Face::Sans, 9, kDialogW / 2.0, 130, t["exit.hint"], Rgb{110, 90, 60});
     };
     Indexed dlg = Sprite(kDialogW, kDialogH, dialog, pal, From(2), &shaded, 0, 0);
     // The answer fields must be fully painted: the dialog swaps them with a

@@ -107,7 +107,6 @@ Indexed Sprite(int w, int h, const std::function<void(cairo_t*)>& draw, const Pa
     cairo_set_source_surface(comp.cr(), layer.surface(), 0, 0);
     cairo_paint(comp.cr());
     how.transparent = false;
-    std::vector<uint8_t> ex = how.exclude;
     how.exclude.push_back(0);
     Indexed out = Quantize(comp, pal, how);
     for (int y = 0; y < h; ++y)

@@ -283,7 +283,8 @@ Rgb Marble(double x, double y, Rgb base, Rgb vein, double scale, unsigned seed, 
     double n = Fbm(x * sx, y * sx, 5, period, seed);
     double turb = n * 6.0;
     double k = tile > 0 ? 2 * M_PI / tile : 1.0 / scale;
-    double v = std::abs(std::sin((x + y * 0.7) * k * (tile > 0 ? 1 : 3) + turb));
+    // On a tile the veins run diagonally so that they repeat with it.
+    double v = tile > 0 ? std::abs(std::sin((x + y) * k + turb)) : std::abs(std::sin((x + y * 0.7) * k * 3 + turb));
     v = std::pow(1 - v, 6.0);
     double cloud = Fbm(x * sx * 2, y * sx * 2, 3, period > 0 ? period * 2 : 0, seed + 7);
     Rgb b = Scale(base, 0.92 + 0.16 * cloud);

@@ -389,6 +389,13 @@ bool CheckCard(const Card& card, std::vector<Diag>& diags, const SourceLines* li
             }
 
     std::map<std::string, int> seen;
+    std::map<std::string, std::string> sameText;
+    for (int dir = 0; dir < 2; ++dir)
+        for (const auto& [num, def] : dir == 0 ? card.across : card.down) {
+            std::string where = std::to_string(num) + (dir == 0 ? " across" : " down");
+            auto [it, added] = sameText.emplace(def, where);
+            if (!added) warn(gridLine, "definitions " + it->second + " and " + where + " are the same text");
+        }
     for (int dir = 0; dir < 2; ++dir) {
         bool across = dir == 0;
         const auto& defs = across ? card.across : card.down;
@@ -575,7 +582,19 @@ bool ParseWordList(const std::string& text, WordList& list, std::vector<Diag>& d
             continue;
         }
         std::string word = Lower(Trim(line.substr(0, tab)));
-        std::string def = Trim(line.substr(tab + 1));
+        std::string def = line.substr(tab + 1);
+        int level = 1;
+        size_t tab2 = def.find('\t');
+        if (tab2 != std::string::npos) {
+            std::string lv = Trim(def.substr(tab2 + 1));
+            def = def.substr(0, tab2);
+            if (lv != "1" && lv != "2" && lv != "3") {
+                diags.push_back({lineNo, true, "level \"" + lv + "\": 1, 2 or 3"});
+                continue;
+            }
+            level = lv[0] - '0';
+        }
+        def = Trim(def);
         bool ok = word.size() >= 2;
         for (char c : word) ok = ok && c >= 'a' && c <= 'z';
         if (!ok) {
@@ -600,9 +619,10 @@ bool ParseWordList(const std::string& text, WordList& list, std::vector<Diag>& d
         auto it = list.byWord.find(word);
         if (it == list.byWord.end()) {
             list.byWord[word] = int(list.entries.size());
-            list.entries.push_back({word, {cp}});
+            list.entries.push_back({word, {cp}, {level}});
         } else {
             list.entries[it->second].definitions.push_back(cp);
+            list.entries[it->second].levels.push_back(level);
         }
     }
     size_t errorsAfter = std::count_if(diags.begin(), diags.end(), [](const Diag& d) { return d.error; });
@@ -682,22 +702,24 @@ public:
         for (size_t s = 0; s < slots_.size(); ++s)
             for (int c : slots_[s].cells) cellSlots_[c].push_back(int(s));
         used_.assign(list.entries.size(), false);
-        // Words of one root (stem = all letters but the last) appear once in a
-        // card: no CANE beside CANI.
-        std::map<std::string, int> stems;
-        stem_.assign(list.entries.size(), -1);
-        for (size_t e = 0; e < list.entries.size(); ++e) {
-            const std::string& w = list.entries[e].word;
-            if (w.size() < 3) continue;
-            // Three-letter words share a root with each other only (APE, API).
-            std::string stem = w.size() == 3 ? "3" + w.substr(0, 2) : w.substr(0, w.size() - 1);
-            auto [it, added] = stems.emplace(stem, int(stems.size()));
-            stem_[e] = it->second;
-        }
-        stemUsed_.assign(stems.size(), 0);
     }
 
-    bool Taken(int entry) const { return used_[entry] || (stem_[entry] >= 0 && stemUsed_[stem_[entry]]); }
+    // Words of one root appear once in a card: no CANE beside CANI, no AMA
+    // beside AMAVANO. A word of three letters or more and a word at most four
+    // letters longer that starts with all its letters but the last share a root.
+    static bool Related(const std::string& a, const std::string& b) {
+        const std::string& s = a.size() <= b.size() ? a : b;
+        const std::string& l = a.size() <= b.size() ? b : a;
+        return s.size() >= 3 && l.size() - s.size() <= 4 && l.compare(0, s.size() - 1, s, 0, s.size() - 1) == 0;
+    }
+
+    bool Taken(int entry) const {
+        if (used_[entry]) return true;
+        const std::string& w = list_.entries[entry].word;
+        for (int u : usedList_)
+            if (Related(w, list_.entries[u].word)) return true;
+        return false;
+    }
 
     bool Run() { return Search(0); }
     const std::vector<Slot>& Slots() const { return slots_; }
@@ -763,12 +785,12 @@ private:
         }
         assigned_[s] = entry;
         used_[entry] = true;
-        if (stem_[entry] >= 0) ++stemUsed_[stem_[entry]];
+        usedList_.push_back(entry);
     }
 
     void Unplace(size_t s, const std::vector<int>& changed) {
         used_[assigned_[s]] = false;
-        if (stem_[assigned_[s]] >= 0) --stemUsed_[stem_[assigned_[s]]];
+        usedList_.erase(std::find(usedList_.begin(), usedList_.end(), assigned_[s]));
         assigned_[s] = -1;
         for (int c : changed) letters_[c] = 0;
     }
@@ -853,8 +875,7 @@ private:
     std::vector<int> assigned_;
     std::vector<std::vector<int>> cellSlots_;
     std::vector<bool> used_;
-    std::vector<int> stem_;
-    std::vector<int> stemUsed_;
+    std::vector<int> usedList_;
 };
 
 bool PatternOk(int larg, int alt, const std::string& p, int maxRun) {
@@ -966,7 +987,20 @@ std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int 
     return "";
 }
 
-bool Generate(const WordList& list, const GenerateOptions& o, Card& card, std::string& error) {
+bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, std::string& error) {
+    // Only the definitions the level allows, and the words that keep one.
+    WordList list;
+    for (const Entry& e : fullList.entries) {
+        Entry kept{e.word, {}, {}};
+        for (size_t d = 0; d < e.definitions.size(); ++d)
+            if (d >= e.levels.size() || e.levels[d] <= o.level) {
+                kept.definitions.push_back(e.definitions[d]);
+                kept.levels.push_back(d < e.levels.size() ? e.levels[d] : 1);
+            }
+        if (kept.definitions.empty()) continue;
+        list.byWord[e.word] = int(list.entries.size());
+        list.entries.push_back(kept);
+    }
     if (list.entries.empty()) {
         error = "the word list is empty";
         return false;
@@ -1001,11 +1035,17 @@ bool Generate(const WordList& list, const GenerateOptions& o, Card& card, std::s
         card.grid.assign(pattern.size(), 0);
         for (size_t i = 0; i < pattern.size(); ++i) card.grid[i] = pattern[i] == '#' ? 0 : filler.Letter(i);
         Numbering n = NumberGrid(card.larg, card.alt, card.grid);
+        // One definition per word, drawn from its list; a text already used in
+        // the card gives way to the word's next one.
+        std::set<std::string> given;
         for (size_t s = 0; s < filler.Slots().size(); ++s) {
             const Slot& slot = filler.Slots()[s];
             const Entry& e = list.entries[filler.Assigned(s)];
-            const std::string& def = e.definitions[rng.Below(uint32_t(e.definitions.size()))];
-            (slot.across ? card.across : card.down)[n.number[slot.cells[0]]] = def;
+            size_t pick = rng.Below(uint32_t(e.definitions.size()));
+            for (size_t k = 0; k < e.definitions.size() && given.count(e.definitions[pick]); ++k)
+                pick = (pick + 1) % e.definitions.size();
+            given.insert(e.definitions[pick]);
+            (slot.across ? card.across : card.down)[n.number[slot.cells[0]]] = e.definitions[pick];
         }
         return true;
     }

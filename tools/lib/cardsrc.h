@@ -91,10 +91,13 @@ bool ValidCardName(const std::string& name);
 struct Entry {
     std::string word;                       // a-z
     std::vector<std::string> definitions;   // CP850
+    std::vector<int> levels;                // per definition: 1 easy .. 3 hard
 };
 
-// The word list: lines "word<TAB>definition" (UTF-8), '#' starts a comment
-// line; a word may come on several lines with different definitions.
+// The word list: lines "word<TAB>definition[<TAB>level]" (UTF-8), '#' starts
+// a comment line; a word may come on several lines with different
+// definitions. The level (1 facile, 2 media, 3 difficile; 1 when left out)
+// says from which difficulty on a definition may be used.
 struct WordList {
     std::vector<Entry> entries;
     std::map<std::string, int> byWord;
@@ -107,6 +110,7 @@ struct GenerateOptions {
     std::string pattern;        // larg*alt of '#' and '.', empty = drawn by the filler
     int blackPercent = 18;      // share of black cells of a drawn pattern
     int maxRun = 0;             // longest run of a drawn pattern, 0 = the longest word
+    int level = 3;              // definitions of this level and below
     std::string name = "nuova";
     std::string descr;
     uint8_t help = 3;

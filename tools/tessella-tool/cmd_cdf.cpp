@@ -236,7 +236,13 @@ int Generate(const tool::Args& a) {
             sizeGiven = true;
         } else if (k == "--pattern") patternFile = value();
         else if (k == "--blacks") o.blackPercent = std::atoi(value().c_str());
-        else if (k == "--maxrun") o.maxRun = std::atoi(value().c_str());
+        else if (k == "--level") {
+            o.level = std::atoi(value().c_str());
+            if (o.level < 1 || o.level > 3) {
+                std::fprintf(stderr, "cdf generate: --level 1, 2 or 3\n");
+                return 2;
+            }
+        } else if (k == "--maxrun") o.maxRun = std::atoi(value().c_str());
         else if (k == "--name") o.name = value();
         else if (k == "--descr") {
             std::string bad;
@@ -355,7 +361,7 @@ static tool::Registrar reg{{"cdf",
                             "cdf check SRC|CARD.cdf...\n"
                             "cdf dump CARD.cdf\n"
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
-                            "             [--name NAME] [--descr TEXT] [--helps N] [--out SRC]",
+                            "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]",
                             &RunCdf}};
 
 }  // namespace
