@@ -73,13 +73,17 @@ FILE* fopen(const char* path, const char* mode) {
         return IsRegular(host) ? std::fopen(host.c_str(), md.c_str()) : nullptr;
     }
     if (md[0] != 'w') {
-        // Updating or appending: a file that only the game data has is
-        // copied into the user's folder first.
         std::string mine = pc::folder::InUserFolder(m.config, path);
         if (!mine.empty()) return IsRegular(mine) ? std::fopen(mine.c_str(), md.c_str()) : nullptr;
         std::string theirs = pc::folder::ForRead(m.config, path);
         if (theirs.empty() && md[0] == 'r') return nullptr;
         if (!theirs.empty() && !IsRegular(theirs)) return nullptr;
+        // Updating a file that only the game data has (the archives are
+        // opened that way): the game data is read-only, so the stream reads
+        // it and refuses writes. Copying it into the user's folder would
+        // shadow every later version of the data with a stale copy.
+        if (md[0] == 'r') return std::fopen(theirs.c_str(), "rb");
+        // Appending to it: the user's folder gets a copy to append to.
         std::string host = pc::folder::ForWrite(m.config, path, true);
         if (host.empty()) return nullptr;
         if (!theirs.empty() && !CopyFile(theirs, host)) return nullptr;

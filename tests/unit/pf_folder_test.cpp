@@ -97,13 +97,26 @@ TEST_F(GameFolder, WritesGoToTheUserFolderInCapitals) {
     EXPECT_EQ(dos::fopen("nowhere\\x.txt", "wb"), nullptr);   // no such directory anywhere
 }
 
-TEST_F(GameFolder, UserFilesOverrideTheGameDataAndUpdatesCopyFirst) {
+TEST_F(GameFolder, GameDataStaysReadOnlyAndUserFilesOverrideIt) {
+    // Opened for update, a game-data file reads but takes no writes, and no
+    // copy of it appears in the user's folder.
     FILE* f = dos::fopen("gfx\\exit.mff", "r+b");
     ASSERT_NE(f, nullptr);
-    std::fputs("USER", f);
+    char head[4] = {};
+    EXPECT_EQ(std::fread(head, 1, 4, f), 4u);
+    EXPECT_EQ(std::string(head, 4), "data");
+    std::fseek(f, 0, SEEK_SET);
+    EXPECT_EQ(std::fputs("USER", f), EOF);
     std::fclose(f);
-    EXPECT_EQ(Read("gfx\\exit.mff"), "USER-exit");
     EXPECT_EQ(testsupport::ReadHostFile(data + "/gfx/Exit.mff"), "data-exit");
+    EXPECT_EQ(dos::HostPathForRead("gfx\\exit.mff"), data + "/gfx/Exit.mff");
+
+    // Appending makes the user's copy, which then overrides the game data.
+    f = dos::fopen("gfx\\exit.mff", "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs("+", f);
+    std::fclose(f);
+    EXPECT_EQ(Read("gfx\\exit.mff"), "data-exit+");
     EXPECT_EQ(dos::HostPathForRead("gfx\\exit.mff"), user + "/GFX/EXIT.MFF");
 
     f = dos::fopen("data\\cdf\\x.sav", "wb");
