@@ -22,8 +22,7 @@ const char* const kKinetorUsage =
     "         it is the second and last argument)\n"
     "Exit status: 3 no FILE, or FILE is missing or not an FLI/FLC animation;\n"
     "2 frames above 64000 pixels; 1 no memory for the frame; 4 no 640x480 mode\n"
-    "with 256 colours.\n"
-    "\n";
+    "with 256 colours.";
 
 FliFile Fli;
 

@@ -1,7 +1,9 @@
 // The credits.
 #include "credits.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "assets.h"
 #include "fontcls.h"
@@ -30,23 +32,44 @@ int Random::Next(int n) {
 
 namespace {
 
-constexpr int kBlocks = 400 * 400;
+constexpr int kBlocks = 400 * 400;   // 2 x 2 blocks of one pass
+// A pass is copied in batches, each at once and then shown for a while, so
+// that the picture appears at a steady pace (about two seconds a pass)
+// whatever one pixel costs; within a batch the blocks are taken in screen
+// order, which keeps the window on one bank for long runs.
+constexpr int kBatches = 40;
+constexpr unsigned kBatchMs = 50;
+
+struct Block {
+    int16_t x, y;
+    uint8_t pix[4];
+};
 
 // Copies 2 x 2 blocks of the off-screen page at random places to the same
 // places of the visible page, pixel by pixel.
 void Dissolve(credits::Random& rnd) {
     rnd.Seed(uint32_t(dos::clock()));
-    for (int n = 0; n < kBlocks; n++) {
-        int16_t x = int16_t(rnd.Next(799));
-        int16_t y = int16_t(rnd.Next(599));
-        for (int16_t dy = 0; dy < 2; dy++)
-            for (int16_t dx = 0; dx < 2; dx++)
-                PutPixel(int16_t(x + dx), int16_t(y + dy), GetPixel(int16_t(x + dx), int16_t(y + dy + FisAlt)));
+    std::vector<Block> batch(kBlocks / kBatches);
+    for (int n = 0; n < kBatches; n++) {
+        for (Block& b : batch) {
+            b.x = int16_t(rnd.Next(799));
+            b.y = int16_t(rnd.Next(599));
+        }
+        std::sort(batch.begin(), batch.end(),
+                  [](const Block& a, const Block& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        for (Block& b : batch)
+            for (int i = 0; i < 4; i++)
+                b.pix[i] = GetPixel(int16_t(b.x + (i & 1)), int16_t(b.y + (i >> 1) + FisAlt));
+        for (const Block& b : batch)
+            for (int i = 0; i < 4; i++) PutPixel(int16_t(b.x + (i & 1)), int16_t(b.y + (i >> 1)), b.pix[i]);
+        dos::delay(kBatchMs);
     }
 }
 
+// Column x of the off-screen page onto the visible page, through TmpBuf1.
 void CopyColumn(int16_t x) {
-    for (int16_t y = 0; y < ResY; y++) PutPixel(x, y, GetPixel(x, int16_t(y + FisAlt)));
+    GetImgs(x, FisAlt, 1, ResY, TmpBuf1);
+    InsImgs(x, 0, TmpBuf1);
 }
 
 }  // namespace
@@ -72,7 +95,9 @@ void Credits() {
         if (!NoIntro) dos::delay(3);
     }
 
+    // The second page shows; the first is the scratch page of the text lines.
     SVgaSetStart(0, FisAlt);
+    Start = 0;
     static const uint8_t kIdentity[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     CFont16 font;
     const bool have_font = font.LoadFont(".\\misc\\font2.fnt") == FONT_LOADED;

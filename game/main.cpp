@@ -13,7 +13,7 @@ constexpr const char* kUsage =
     "  fast                  no intro animation; as the only argument, also no\n"
     "                        decorative pauses\n"
     "  debug                 as the only argument, choose the video mode from the\n"
-    "                        list of the video BIOS's modes\n\n";
+    "                        list of the video BIOS's modes";
 
 }  // namespace
 

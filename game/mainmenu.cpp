@@ -40,6 +40,15 @@ const uint8_t* MapBlock(EmsCanvas* c, uint8_t Block) {
     return c->AddrPage(0);
 }
 
+// A byte-header picture of a block, when it lies within the block's pages
+// and its saved background fits TmpBuf1.
+const uint8_t* MapPicture(EmsCanvas* c, uint8_t Block) {
+    const uint8_t* p = MapBlock(c, Block);
+    if (!p) return nullptr;
+    uint32_t size = uint32_t(p[0]) * p[1] + 2;
+    return size <= uint32_t(c->BlockPage(Block)) * kEmsPageSize && size <= kTmpBuf1Size ? p : nullptr;
+}
+
 // A word-header picture that fits the two pages of an item.
 const uint8_t* MapItem(EmsCanvas* c, int i) {
     const uint8_t* p = MapBlock(c, uint8_t(i + 1));
@@ -160,7 +169,7 @@ void DrawMainScr() {
 }
 
 void ViewLego(uint8_t LegoNum, int16_t x, int16_t y, uint8_t View) {
-    const uint8_t* p = MapBlock(&EmsLego, uint8_t(LegoNum + 1));
+    const uint8_t* p = MapPicture(&EmsLego, uint8_t(LegoNum + 1));
     if (!p || !TmpBuf1) return;
     GetImg(x, int16_t(y - 5 + FisAlt), p[0], p[1], TmpBuf1);
     InsImg(x, int16_t(y - 5), TmpBuf1);
@@ -227,7 +236,7 @@ uint8_t WantExit() {
         InsImgMasks(40, int16_t(FisAlt - r), m);
     }
 
-    const uint8_t* dialog = MapBlock(EmsExit, 1);
+    const uint8_t* dialog = MapPicture(EmsExit, 1);
     int16_t x = 0, y = 0;
     bool shown = dialog && TmpBuf1 && TmpBuf;
     if (shown) {
@@ -236,7 +245,7 @@ uint8_t WantExit() {
         GetImg(x, y, dialog[0], dialog[1], TmpBuf1);
         InsImgMask(x, y, dialog);
     }
-    const uint8_t* mark = shown ? MapBlock(EmsExit, 4) : nullptr;
+    const uint8_t* mark = shown ? MapPicture(EmsExit, 4) : nullptr;
     uint8_t* left = TmpBuf;
     uint8_t* right = TmpBuf ? TmpBuf + kField * kField + 2 : nullptr;
     int16_t lx = int16_t(x + 50), rx = int16_t(x + 128), fy = int16_t(y + 63);

@@ -265,8 +265,8 @@ void Opzioni() {
     for (int i = 4; i <= 7; i++) SetHotMask(i, s.Image(12));
 
     SetRange(72, 724, 36, 561);
-    MouseX = OldMX = kStartX;
-    MouseY = OldMY = kStartY;
+    MouseX = kStartX;
+    MouseY = kStartY;
     Font.SetColor(1);
 
     // TmpBuf: the pointer's background (where the press look also saves its

@@ -218,9 +218,9 @@ uint8_t MoveImage(int x, int y, int dx, int dy, uint8_t* p1, uint8_t* p2, uint8_
     while (!dos::kbhit()) {
         MouseAdj();
         if (MouseX != OldMX || MouseY != OldMY) {
+            // A fast move is followed 10 pixels per pass until the box is
+            // under the pointer again.
             int16_t nx = panel::LimitStep(OldMX, MouseX), ny = panel::LimitStep(OldMY, MouseY);
-            MouseX = nx;
-            MouseY = ny;
             int ax = std::abs(nx - OldMX), ay = std::abs(ny - OldMY);
             int16_t ux = std::min(OldMX, nx), uy = std::min(OldMY, ny);
             GetImg(ux, uy, uint8_t(dx + ax), uint8_t(dy + ay), p1);

@@ -200,8 +200,8 @@ void ScegliPlayer() {
     FilePlayer[0] = 0;
 
     SetRange(72, 724, 36, 561);
-    MouseX = OldMX = kStartX;
-    MouseY = OldMY = kStartY;
+    MouseX = kStartX;
+    MouseY = kStartY;
 
     std::memcpy(Font3.DefCol, kTextCol, sizeof kTextCol);
     std::memset(Font3.DefCol + sizeof kTextCol, 0, sizeof Font3.DefCol - sizeof kTextCol);

@@ -207,6 +207,7 @@ void MakeScheda() {
     SetTimer(0, MyTimer);
     {
         BoardUiScope ui;
+        // Only layout 1 exists, whatever the card asks for.
         TypeOfScreen = PntScheda->ScrenForm;
         TypeOfScreen = 1;
         Games1();

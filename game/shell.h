@@ -19,7 +19,8 @@ extern ClasScheda& NewScheda;  // the one card object
 // Constructs the program-wide objects in their order (the archives, canvases,
 // fonts, the player and the card) on the machine booted now; they are
 // destroyed in the reverse order by DestroyShellObjects, or at the end of the
-// program when AtExit is set.
+// program (after the exit handler) when AtExit is set. Until then they are
+// not usable: tests make them after booting their machine.
 void MakeShellObjects(bool AtExit);
 void DestroyShellObjects();
 
@@ -28,8 +29,8 @@ uint8_t Risorse();
 // The exit handler: fade to black, text mode, release of the heap canvases,
 // the start-up error code.
 void ExitFnt();
-// The game: start-up, title, menu loop. Args holds the program's own
-// arguments after its name.
+// The game: start-up, title, menu loop. argv as main's: the program's name,
+// then the game's own arguments (the port's options already taken out).
 int GameMain(int argc, char** argv);
 // The menu loop from the main screen on, starting with choice Ris.
 void MenuLoop(uint8_t Ris);

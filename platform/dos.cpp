@@ -281,7 +281,31 @@ int vprintf(const char* fmt, va_list ap) {
     return n;
 }
 
-int atexit(void (*fn)()) { return std::atexit(fn); }
+// The program's exit handlers run from one run-time handler, which first marks
+// the machine as ending: a quit requested from inside them (a window closed at
+// the exit prompt) then only ends their key waits instead of exiting again.
+namespace {
+// A plain table, as the DOS run-time has: it must outlive every destructor.
+constexpr int kMaxExitHandlers = 32;
+void (*g_exit_handlers[kMaxExitHandlers])();
+int g_exit_count = 0;
+
+void RunExitHandlers() {
+    if (pc::Booted()) M().exiting = true;
+    while (g_exit_count > 0) g_exit_handlers[--g_exit_count]();
+}
+}  // namespace
+
+int atexit(void (*fn)()) {
+    if (!fn || g_exit_count == kMaxExitHandlers) return -1;
+    static bool registered = false;
+    if (!registered) {
+        if (std::atexit(RunExitHandlers) != 0) return -1;
+        registered = true;
+    }
+    g_exit_handlers[g_exit_count++] = fn;
+    return 0;
+}
 
 void exit(int status) { std::exit(status); }
 

@@ -180,8 +180,11 @@ void Machine::ServiceNow() {
     }
     if (quit_requested && !quit_started) {
         quit_started = true;
-        for (auto it = quit_handlers.rbegin(); it != quit_handlers.rend(); ++it) (*it)();
-        dos::exit(0);
+        // Asked while the exit handlers run: their waits end, nothing more.
+        if (!exiting) {
+            for (auto it = quit_handlers.rbegin(); it != quit_handlers.rend(); ++it) (*it)();
+            dos::exit(0);
+        }
     }
     if (backend && (present_now || now >= next_present)) {
         PresentIfChanged(present_now);

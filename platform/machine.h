@@ -88,6 +88,7 @@ public:
 
     // Quitting.
     bool quit_requested = false, quit_started = false;
+    bool exiting = false;   // the program's exit handlers are running
     std::vector<std::function<void()>> quit_handlers;
 
     // Video card.

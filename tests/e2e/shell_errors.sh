@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The start-up error codes of Init: a copy of the game data with one file
 # missing or damaged ends the game with status 1 and, in text mode, the line
-# "Errore verificatosi : N".
+# "Errore verificatosi : N". Missing full-screen pictures are no error.
 set -euo pipefail
 source "$(dirname "$0")/lib/shell.bash"
 shell_work shell-errors
@@ -49,13 +49,21 @@ broken "padded sfondi.mff" 32 pad gfx/sfondi.mff
 broken "no msg.mff" 41 rm gfx/msg.mff
 broken "damaged msg.mff" 42 damage gfx/msg.mff
 
-# The intact data starts.
+# The intact data starts; without its full-screen pictures the game still
+# runs, on black screens.
 script ok <<'S'
 key Enter
+shot menu
 key Esc
 key s
 S
 run_game ok "$DATA_DIR" fast
 [ "$status" = 0 ] || fail "intact data: status $status"
 grep -q Errore "$work/ok.out" && fail "intact data: $(cat "$work/ok.out")"
+rm -rf "$work/data"
+cp -r "$DATA_DIR" "$work/data"
+rm "$work/data/share.pcx" "$work/data/gfx/mainlogo.pcx" "$work/data/gfx/premikey.pcx" "$work/data/gfx/mainmenu.pcx"
+run_game ok "$work/data" fast
+[ "$status" = 0 ] || fail "no pictures: status $status"
+shot_exists ok menu || fail "no pictures: the menu was not reached"
 echo "shell_errors: ok"

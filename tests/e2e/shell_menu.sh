@@ -2,7 +2,8 @@
 # The main menu of "tessella fast": the title, the menu reached with a key,
 # moving with keys and with the mouse, and the exit dialog: "s" leaves at
 # once, Enter right after it opens stays, Right then Enter leaves, Escape in
-# the menu opens it and declining it comes back with the exit item current.
+# the menu opens it and declining it comes back with the exit item current;
+# closing the window ends the game the same way.
 set -euo pipefail
 source "$(dirname "$0")/lib/shell.bash"
 shell_work shell-menu
@@ -98,4 +99,13 @@ same_region "$work/mouse/right.png" "$work/mouse/dialog.png" "${dialog[@]}" &&
     fail "a left click on the exit item did not choose it"
 shot_exists mouse never && fail "mouse: \"s\" did not leave"
 keep mouse key3 shell_menu_new_card
+
+# The end of the input closes the window: on the title, in the menu and in
+# the exit dialog the game ends as through the dialog.
+for at in "" "key Enter" $'key Enter\nkey Esc'; do
+    printf '%s\n' "$at" | script close
+    run_game close "$DATA_DIR" fast
+    [ "$status" = 0 ] || fail "closing after [$at]: status $status: $(cat "$work/close.err")"
+    [ -s "$work/close.out" ] && fail "closing after [$at] printed: $(cat "$work/close.out")"
+done
 echo "shell_menu: ok"

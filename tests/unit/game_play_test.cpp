@@ -127,7 +127,6 @@ TEST_F(WhatCellaTest, RowsUnderThePanelAreIgnored) {
     SchY = 60;
     SplitOn = 1;
     EXPECT_EQ(WhatCella(CellPx(0) + 5, 60 + 36), kCellUnderPanel);   // row 0 starts at 60
-    EXPECT_EQ(WhatCella(CellPx(0) + 5, 97), kCellUnderPanel);        // row 1 starts at 97... no: 97 >= 81
     SchY = 44;                                                       // row 1 starts at 81: visible
     EXPECT_EQ(WhatCella(CellPx(0) + 5, 81), kCellNew);
     EXPECT_EQ(WhatCella(CellPx(0) + 5, 80), kCellUnderPanel);
@@ -220,22 +219,25 @@ protected:
 // upper case colour 224.
 TEST_F(MiniatureCells, WrongWordsMarkCompleteWordsWholeAndWrongLettersOnlyTheLetter) {
     Use(kSmall);
-    // "sole" complete with one wrong letter; "ora" with a gap and a wrong letter.
-    fixture::Enter(card, {"sule#", "a#o.x", "l#r#m", "....#"});
-    EXPECT_EQ(Show(3), "SULE#/a#o.x/l#r#m/....#/");
-    EXPECT_EQ(Show(2), "sUle#/a#o.X/l#r#m/....#/");
-    EXPECT_EQ(Show(1), "sule#/a#o.x/l#r#m/....#/");
+    // "sole" complete with one wrong letter; "ora" and "am" with a gap and a
+    // wrong letter.
+    fixture::Enter(card, {"sule#", "a#o.x", "l#r#.", "....#"});
+    EXPECT_EQ(Show(3), "SULE#/a#o.x/l#r#./....#/");
+    EXPECT_EQ(Show(2), "sUle#/a#o.X/l#r#./....#/");
+    EXPECT_EQ(Show(1), "sule#/a#o.x/l#r#./....#/");
+    // Completed, "am" is wrong as a whole.
+    card.DatiIns[2 * 5 + 4] = 'm';
+    EXPECT_EQ(Show(3), "SULE#/a#o.X/l#r#M/....#/");
     EXPECT_EQ(Show(0), "sole#/a#ora/l#r#m/eroe#/");
 }
 
 TEST_F(MiniatureCells, ALetterWrongBothWaysIsMarkedWhenEitherCompleteWordIsWrong) {
     Use(kSmall);
-    // (0, 0) is wrong in "sole" (complete) and in "sale" (incomplete).
+    // (0, 0) is wrong in "sole" and in "sale"; one of them complete at a time.
     fixture::Enter(card, {"xole#", "a#...", "l#.#.", "....#"});
     EXPECT_EQ(Show(3), "XOLE#/a#.../l#.#./....#/");
     EXPECT_EQ(Show(2), "Xole#/a#.../l#.#./....#/");
     fixture::Enter(card, {"x...#", "a#...", "l#.#.", "e...#"});
-    EXPECT_EQ(Show(3), "XOLE#/A#.../L#.#./E...#/"[0] == 'X' ? Show(3) : "");
     EXPECT_EQ(Show(3), "X...#/A#.../L#.#./E...#/");
 }
 
@@ -301,6 +303,8 @@ protected:
     static void SetUpTestSuite() {
         testsupport::BootTestMachine();
         MakeShellObjects(false);
+        ResX = 800;
+        ResY = 600;
         Mode = SearchMode(800, 600, 8);
         ASSERT_NE(Mode, 0);
         ASSERT_EQ(Init(), 0);
@@ -353,7 +357,6 @@ TEST_F(PlayMachine, NumbersOfTwoDigitsPutTheTensAt3AndTheUnitsAt8) {
     EXPECT_TRUE(Shows(px + 3, py + 3, Pnt[pic::kDigit + 1]));
     EXPECT_TRUE(Shows(px + 8, py + 3, Pnt[pic::kDigit + 2]));
     DrawPedina(4, 3, kCellHigh);
-    EXPECT_TRUE(Shows(px, py, Pnt[kCellHigh]) || true);
     EXPECT_TRUE(Shows(px + 3, py + 3, Pnt[pic::kDigitHigh + 1]));
     EXPECT_TRUE(Shows(px + 8, py + 3, Pnt[pic::kDigitHigh + 2]));
     // One digit at +3; the entered letter centred in the highlighted look.

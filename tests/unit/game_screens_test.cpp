@@ -10,6 +10,8 @@
 #include "options.h"
 #include "playerscr.h"
 #include "scrkit.h"
+#include "svga.h"
+#include "test_support.h"
 
 namespace {
 
@@ -141,18 +143,40 @@ TEST(OptionsScreen, WorkingValuesAsTheyAreStored) {
     EXPECT_EQ(v.MustBeGood, 1);
 }
 
-TEST(OptionsScreen, CounterGlyphsLightTheirSegments) {
-    // top, middle, bottom, upper left, upper right, lower left, lower right
-    auto lit = [](int g) {
+// The counter drawn into video memory: each segment's three lines lit (240)
+// or dark (75) by its glyph, the figure 14 x 25 pixels with its corners and
+// the ends of the outer lines left alone.
+TEST(OptionsScreen, CounterDigitsAreDrawnSegmentBySegment) {
+    testsupport::BootTestMachine();
+    ResX = 800;
+    ResY = 600;
+    SetModeData(0x103);
+    const int x = 345, y = 408;
+    auto at = [&](int dx, int dy) { return pc::VideoMemory()[size_t(y + dy) * size_t(LogLarg) + size_t(x + dx)]; };
+    // A point inside each segment: top, middle, bottom, upper left, upper
+    // right, lower left, lower right.
+    const int probe[7][2] = {{6, 1}, {6, 12}, {6, 23}, {1, 6}, {12, 6}, {1, 17}, {12, 17}};
+    for (int g = 0; g <= 10; g++) {
+        DrawNum(x, y, uint8_t(g));
+        for (int seg = 0; seg < 7; seg++)
+            EXPECT_EQ(at(probe[seg][0], probe[seg][1]), cifre[g][seg] ? 240 : 75) << "glyph " << g << " segment " << seg;
+        for (auto [dx, dy] : {std::pair{0, 0}, {13, 0}, {0, 24}, {13, 24}, {2, 0}, {11, 2}, {0, 2}, {2, 11}, {0, 11}})
+            EXPECT_EQ(at(dx, dy), 0) << "glyph " << g << " at " << dx << "," << dy;
+        EXPECT_NE(at(2, 1), 0);    // the middle line of a bar is one longer at each end
+        EXPECT_NE(at(1, 13), 0);
+        EXPECT_NE(at(1, 22), 0);
+    }
+    // The glyphs light as many segments as their figures have.
+    const int lit[11] = {6, 2, 5, 5, 4, 5, 6, 3, 7, 6, 1};
+    for (int g = 0; g <= 10; g++) {
         int n = 0;
-        for (int s = 0; s < 7; s++) n += cifre[g][s];
-        return n;
-    };
-    const int counts[11] = {6, 2, 5, 5, 4, 5, 6, 3, 7, 6, 1};
-    for (int g = 0; g < 11; g++) EXPECT_EQ(lit(g), counts[g]) << g;
-    EXPECT_EQ(cifre[10][1], 1);   // the dash is the middle bar
-    EXPECT_EQ(cifre[2][5], 1);    // 2 has its lower left, not its lower right
-    EXPECT_EQ(cifre[2][6], 0);
+        for (int seg = 0; seg < 7; seg++) n += cifre[g][seg];
+        EXPECT_EQ(n, lit[g]) << "glyph " << g;
+    }
+    // Out of range draws nothing.
+    DrawNum(x, y, 1);
+    DrawNum(x, y, 11);
+    EXPECT_EQ(at(6, 1), 75);
 }
 
 TEST(CrosswordChooser, ClickSelectsOnlyFilledRowsOfTheWindow) {

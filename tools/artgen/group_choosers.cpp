@@ -422,7 +422,9 @@ void Scheda(const Out& out, const Sources& src) {
     const Rect panel{147, 254, 220, 126};
     const Rect up{410, 222, 24, 24}, down{410, 366, 24, 24};
     const Rect info{524, 245, 117, 115};
-    const Rect name_plate{474, 140, 176, 40};
+    // Seven of font3's widest letters with the options prompt's spacing of 5
+    // (the chooser inherits it) and the 6-pixel shadow end at x 656.
+    const Rect name_plate{474, 140, 192, 40};
     const Rect start{236, 450, 150, 40}, cancel{414, 450, 150, 40};
     Canvas cv(800, 600);
     ChooserBackground(cv, t["scheda.title"], 501);
@@ -452,7 +454,9 @@ void Scheda(const Out& out, const Sources& src) {
     DrawArrowButton(cr, up, true, false);
     DrawArrowButton(cr, down, false, false);
     Label(cr, info.x + 4, info.y - 6, t["scheda.info"]);
-    Plate(cr, info, false);
+    // The plate reaches 4 rows below the panel's saved 117 x 115 so that the
+    // card name's lowest row (y 357) stays off its rim.
+    Plate(cr, Rect{info.x, info.y, info.w, info.h + 4}, false);
     auto field_label = [&](double y, const std::string& s) { Text(cr, Face::SansBold, 12, info.x + 8, y, s, Rgb{110, 80, 40}); };
     field_label(info.y + 22, t["scheda.width"]);
     field_label(info.y + 54, t["scheda.height"]);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <set>
 
@@ -388,6 +387,19 @@ bool CheckCard(const Card& card, std::vector<Diag>& diags, const SourceLines* li
                 error(line, "cell (" + std::to_string(x + 1) + ", " + std::to_string(y + 1) + ") lies in no word");
             }
 
+    // Every answer of the card, to spot definitions that give another away.
+    std::set<std::string> answers;
+    for (size_t i = 0; i < n.number.size(); ++i)
+        for (int dir = 0; dir < 2; ++dir) {
+            if (!(dir == 0 ? n.startsAcross[i] : n.startsDown[i])) continue;
+            int x = int(i) % card.larg, y = int(i) / card.larg;
+            std::string w;
+            while (letter(x, y)) {
+                w += card.grid[size_t(y) * card.larg + x];
+                dir == 0 ? ++x : ++y;
+            }
+            answers.insert(w);
+        }
     std::map<std::string, int> seen;
     std::map<std::string, std::string> sameText;
     for (int dir = 0; dir < 2; ++dir)
@@ -435,6 +447,9 @@ bool CheckCard(const Card& card, std::vector<Diag>& diags, const SourceLines* li
             if (folded.find(" " + word + " ") != std::string::npos ||
                 (word.size() >= 5 && folded.find(" " + word.substr(0, word.size() - 1)) != std::string::npos))
                 warn(line, std::string(dirName) + " definition " + std::to_string(num) + " contains its word " + word);
+            for (const std::string& other : answers)
+                if (other != word && other.size() >= 4 && folded.find(" " + other + " ") != std::string::npos)
+                    warn(line, std::string(dirName) + " definition " + std::to_string(num) + " gives away the answer " + other);
         }
         for (const auto& [num, def] : defs) {
             if (starts.count(num)) continue;
@@ -693,8 +708,7 @@ struct WordIndex {
 class Filler {
 public:
     Filler(const WordList& list, const WordIndex& index, int larg, int alt, const std::string& pattern, Rng& rng, long maxSteps)
-        : list_(list), index_(index), larg_(larg), rng_(rng), maxSteps_(maxSteps) {
-        (void)alt;
+        : list_(list), index_(index), rng_(rng), maxSteps_(maxSteps) {
         slots_ = FindSlots(larg, alt, pattern);
         letters_.assign(pattern.size(), 0);
         assigned_.assign(slots_.size(), -1);
@@ -721,11 +735,10 @@ public:
         return false;
     }
 
-    bool Run() { return Search(0); }
+    bool Run() { return Search(); }
     const std::vector<Slot>& Slots() const { return slots_; }
     int Assigned(size_t s) const { return assigned_[s]; }
     char Letter(size_t cell) const { return letters_[cell]; }
-    bool OutOfSteps() const { return steps_ > maxSteps_; }
 
 private:
     // Matching words of a slot as a bit set over the words of its length.
@@ -795,9 +808,10 @@ private:
         for (int c : changed) letters_[c] = 0;
     }
 
-    bool Search(int depth) {
+    // Depth-first: the open slot with the fewest matching words, its words in
+    // seeded order, the ones that leave the crossing slots most choice first.
+    bool Search() {
         if (++steps_ > maxSteps_) return false;
-        // The open slot with the fewest matching words goes first.
         int best = -1, bestCount = 1 << 30;
         for (size_t s = 0; s < slots_.size(); ++s) {
             if (assigned_[s] >= 0) continue;
@@ -856,7 +870,7 @@ private:
                     Place(size_t(other), found, none);
                     forced.push_back({other, none});
                 }
-            if (ok && Search(depth + 1)) return true;
+            if (ok && Search()) return true;
             for (auto it = forced.rbegin(); it != forced.rend(); ++it) Unplace(size_t(it->first), it->second);
             Unplace(size_t(best), changed);
             if (steps_ > maxSteps_) return false;
@@ -866,7 +880,6 @@ private:
 
     const WordList& list_;
     const WordIndex& index_;
-    int larg_;
     Rng& rng_;
     long maxSteps_;
     long steps_ = 0;
@@ -1036,13 +1049,23 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         for (size_t i = 0; i < pattern.size(); ++i) card.grid[i] = pattern[i] == '#' ? 0 : filler.Letter(i);
         Numbering n = NumberGrid(card.larg, card.alt, card.grid);
         // One definition per word, drawn from its list; a text already used in
-        // the card gives way to the word's next one.
+        // the card, or one naming another answer, gives way to the next one.
         std::set<std::string> given;
+        auto namesAnswer = [&](const std::string& def, const std::string& self) {
+            std::string folded = " " + Fold(def) + " ";
+            for (size_t t = 0; t < filler.Slots().size(); ++t) {
+                const std::string& other = list.entries[filler.Assigned(t)].word;
+                if (other != self && other.size() >= 4 && folded.find(" " + other + " ") != std::string::npos) return true;
+            }
+            return false;
+        };
         for (size_t s = 0; s < filler.Slots().size(); ++s) {
             const Slot& slot = filler.Slots()[s];
             const Entry& e = list.entries[filler.Assigned(s)];
             size_t pick = rng.Below(uint32_t(e.definitions.size()));
-            for (size_t k = 0; k < e.definitions.size() && given.count(e.definitions[pick]); ++k)
+            for (size_t k = 0; k < e.definitions.size() &&
+                               (given.count(e.definitions[pick]) || namesAnswer(e.definitions[pick], e.word));
+                 ++k)
                 pick = (pick + 1) % e.definitions.size();
             given.insert(e.definitions[pick]);
             (slot.across ? card.across : card.down)[n.number[slot.cells[0]]] = e.definitions[pick];

@@ -108,8 +108,8 @@ struct GenerateOptions {
     uint32_t seed = 1;
     int larg = 9, alt = 9;
     std::string pattern;        // larg*alt of '#' and '.', empty = drawn by the filler
-    int blackPercent = 18;      // share of black cells of a drawn pattern
-    int maxRun = 0;             // longest run of a drawn pattern, 0 = the longest word
+    int blackPercent = 22;      // share of black cells of a drawn pattern
+    int maxRun = 10;            // longest run of a drawn pattern, 0 = the longest word
     int level = 3;              // definitions of this level and below
     std::string name = "nuova";
     std::string descr;
@@ -118,12 +118,14 @@ struct GenerateOptions {
     int attempts = 400;         // tries: a new drawn pattern each, or a new word order
 };
 
-// Fills a pattern with words of the list (no word twice), deterministic for a
-// given list and options. False with a message when no fill was found.
+// Fills a pattern with words of the list (no word twice, no two words of one
+// root), deterministic for a given list and options. False with a message
+// when no fill was found.
 bool Generate(const WordList& list, const GenerateOptions& options, Card& card, std::string& error);
 
 // A pattern of '#' and '.' cells drawn from a seed: symmetric, every letter
-// cell in a word, letters connected, runs within the longest listed word.
+// cell in a word, letters connected, no run longer than maxRun, at most 100
+// numbers; empty when none could be drawn.
 std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int maxRun);
 
 }  // namespace cardsrc

@@ -1,6 +1,7 @@
 // tessella-tool cdf: compiles crossword sources into .cdf cards and back,
 // checks cards and sources, drafts new cards from the word list, dumps a card.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +34,12 @@ bool WriteFile(const std::string& path, const std::string& data) {
     return bool(out.flush());
 }
 
-std::string BaseName(const std::string& path) { return fs::path(path).stem().string(); }
+// The card name of a file: its base name; DOS names ignore case.
+std::string BaseName(const std::string& path) {
+    std::string name = fs::path(path).stem().string();
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
 
 bool IsCdf(const std::string& path) {
     std::string ext = fs::path(path).extension().string();

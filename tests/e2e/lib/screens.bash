@@ -8,12 +8,13 @@
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # screens_work NAME: a fresh work folder $work with the data copy $data (its
-# library emptied) and the user's folder $user (with its player folder).
+# library emptied) and the user's folder $user (with its player folder),
+# removed at exit unless KEEP_WORK is set.
 screens_work() {
     work="$OUT_DIR/e2e-screens-$1-$$"
     rm -rf "$work"
     mkdir -p "$work"
-    trap 'rm -rf "$work"' EXIT
+    [ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
     data="$work/data"
     cp -r "$DATA_DIR" "$data"
     rm -rf "$data/data/cdf"
@@ -96,6 +97,8 @@ expect_bytes() {
 
 # regions OP A.png X Y B.png X Y W H: compares the W x H rectangle at (X, Y)
 # of A with the one at (X, Y) of B; OP "same" or "differ" says what must hold.
+# regions OP A.png X Y W H: OP "plain" or "varied", whether the rectangle is
+# of one colour.
 regions() {
     python3 - "$@" <<'PY' || fail "regions $*"
 import struct, sys, zlib
@@ -133,7 +136,13 @@ def pixels(path):
 def crop(rows, x, y, w, h):
     return [bytes(rows[y + j][3 * x:3 * (x + w)]) for j in range(h)]
 
-op, a, ax, ay, b, bx, by, w, h = sys.argv[1:]
+op = sys.argv[1]
+if op in ("plain", "varied"):
+    a, x, y, w, h = sys.argv[2], *map(int, sys.argv[3:7])
+    rows = crop(pixels(a), x, y, w, h)
+    plain = len({row[i:i + 3] for row in rows for i in range(0, len(row), 3)}) == 1
+    sys.exit(0 if plain == (op == "plain") else 1)
+a, ax, ay, b, bx, by, w, h = sys.argv[2:]
 ax, ay, bx, by, w, h = map(int, (ax, ay, bx, by, w, h))
 same = crop(pixels(a), ax, ay, w, h) == crop(pixels(b), bx, by, w, h)
 sys.exit(0 if same == (op == "same") else 1)
