@@ -71,7 +71,7 @@ void setvect(int n, Isr isr);   // installs program code on the vector
 // What the machine has; tests boot machines that lack parts of it.
 struct Config {
     bool mouse = true;               // a mouse driver is resident
-    int mouse_buttons = 2;
+    int mouse_buttons = 3;            // left, right and middle (the wheel)
     bool vbe = true;                 // the video BIOS has VBE 2.0
     uint32_t video_kb = 2048;        // video memory
     std::vector<uint16_t> modes;     // VBE mode list; empty = the standard list

@@ -51,6 +51,10 @@ MonoGlyph MonoRender(FT_Face face, uint32_t uc, int pw, int ph, int width, int h
     const FT_Bitmap& b = s->bitmap;
     int ox = (width - int(b.width)) / 2;
     int oy = baseline + 1 - s->bitmap_top;
+    // A glyph taller than the cell above the baseline ('f' at small sizes)
+    // is lowered until its top shows, as long as its bottom still fits:
+    // clipping its hook would make it read as another letter.
+    if (!top_out && oy < 0 && oy + int(b.rows) < height) oy = std::min(0, height - int(b.rows));
     if (top_out) *top_out = oy;
     for (unsigned r = 0; r < b.rows; ++r)
         for (unsigned c = 0; c < b.width; ++c) {
