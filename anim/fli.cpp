@@ -261,19 +261,15 @@ uint8_t FliFile::ReadFrame(uint8_t* Dest) {
     if (size < kFrameHeaderSize) return done(3);
     // The next chunk follows this one as its size gives it; past the end of
     // the file there is nothing more to read.
-    uint64_t next = std::min<uint64_t>(uint64_t(Pos) + size, length);
-    uint64_t here = uint64_t(Pos) + kFrameHeaderSize;
-    if (Word(h + 4) != kFrameMagic) {
-        Pos = uint32_t(next);
-        return done(2);
-    }
+    const uint64_t here = uint64_t(Pos) + kFrameHeaderSize;
+    const uint64_t next = std::min<uint64_t>(uint64_t(Pos) + size, length);
     Pos = uint32_t(next);
+    if (Word(h + 4) != kFrameMagic) return done(2);
     PalChanged = 0;
 
     data_.resize(size_t(next - here));
-    size_t avail = std::fread(data_.data(), 1, data_.size(), Fp);
-    std::fclose(Fp);
-    Fp = nullptr;
+    const size_t avail = std::fread(data_.data(), 1, data_.size(), Fp);
+    done(0);
 
     Frame frame(Dest, FrameSize(), uint16_t(Larg));
     const uint8_t* p = data_.data();

@@ -17,7 +17,9 @@ run() { "$KINETOR_BIN" --headless --data "$DATA_DIR" --user "$work/user" "$@"; }
 
 # --- Playing -----------------------------------------------------------------
 if command -v convert > /dev/null; then
-  "$TOOL_BIN" fli frames --raw "$DATA_DIR/ver.fli" frames > /dev/null
+  [ "$("$TOOL_BIN" fli frames --raw "$DATA_DIR/ver.fli" frames)" = "60 frames of 320x200" ] || fail "fli frames --raw"
+  "$TOOL_BIN" fli frames "$DATA_DIR/ver.fli" png > /dev/null
+  for n in 0001 0030 0060; do convert "png/frame$n.png" -depth 8 "rgb:png/frame$n.rgb"; done
   {
     echo "wait 1000"
     for i in $(seq -w 1 32); do echo "wait 300"; echo "shot s$i"; done
@@ -39,6 +41,13 @@ for idx in sorted(glob.glob("frames/frame*.idx")):
     pal = open(idx[:-4] + ".pal", "rb").read()
     rgb = [bytes(to8[pal[3 * i + c]] for c in range(3)) for i in range(256)]
     frames.append(b"".join(rgb[p] for p in px))
+# The PNGs of fli frames carry the file's palette: 6-bit values times 4.
+for n in ("0001", "0030", "0060"):
+    px = open("frames/frame%s.idx" % n, "rb").read()
+    pal = open("frames/frame%s.pal" % n, "rb").read()
+    want = b"".join(bytes(4 * pal[3 * p + c] for c in range(3)) for p in px)
+    if open("png/frame%s.rgb" % n, "rb").read() != want:
+        sys.exit("fli frames: frame%s.png differs from its indices and palette" % n)
 def which(path):
     shot = open(path, "rb").read()
     crop = b"".join(shot[((Y + y) * SW + X) * 3:((Y + y) * SW + X + W) * 3] for y in range(H))

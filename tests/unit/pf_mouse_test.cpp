@@ -29,7 +29,9 @@ TEST(MouseDriver, PresenceAndButtonCount) {
 }
 
 TEST(MouseDriver, PressesAndReleasesAreCountedOncePerRead) {
-    testsupport::BootTestMachine();
+    pc::Config two;
+    two.mouse_buttons = 2;
+    testsupport::BootTestMachine(two);
     Mouse(0);
     pc::MouseButton(0, true);
     pc::MouseButton(0, true);                   // no change: not a second press

@@ -234,7 +234,7 @@ TEST_F(HotFile, SetHotMaskOnlyWithinTheTable) {
 // Through the driver: a mode-1 spot reports one left press once however long
 // it is held, and a click nobody took is dropped from the driver's counters.
 TEST_F(HotFile, CheckHotMouseReadsThePointerAndTheDriver) {
-    ASSERT_EQ(MouseCheck(), 2);
+    ASSERT_EQ(MouseCheck(), 3);
     HOT table[1] = {Spot(100, 100, 200, 200, 1, 55)};
     MouseX = 150;
     MouseY = 150;
