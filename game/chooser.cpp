@@ -95,7 +95,9 @@ void MoveMarker(Screen& s, int16_t offset) {
     InsImgMask(kMarkerX, int16_t(kMarkerY + s.Marker), marker);
 }
 
-// One row up or down: the arrow's pressed look, the marker, the list.
+// One row up or down: the arrow's pressed look, the marker, the list. The
+// pixels under the arrow go back whole, so that none of the pressed look
+// stays where the background has colour 0.
 void Scroll(Screen& s, char** Name, int NumName, int entry, int image, int pos) {
     RemoveMouse();
     const HOT* h = Spot(entry);

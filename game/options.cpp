@@ -147,6 +147,8 @@ void Press(Screen& s, int entry) {
 }
 
 // A counter button: its pressed look for 100 ms while the count changes.
+// The saved pixels go back whole: put back masked, any background pixel of
+// colour 0 would keep the pressed look.
 void Count(Screen& s, int entry, int image, int16_t value) {
     bool shown = s.Counter.Paint(entry, s.Image(image), true);
     HelpNum = value;

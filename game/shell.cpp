@@ -119,7 +119,7 @@ uint8_t Risorse() {
 
 void ExitFnt() {
     std::memset(pal, 0, sizeof pal);
-    Fade(dac, pal, NoIntro ? 1 : 35);
+    Fade(dac, pal, 35);
     SVgaSetMode(3, 1);
     FreeHeapCanvases();
     if (Errore) {

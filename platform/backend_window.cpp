@@ -25,6 +25,10 @@ using SteadyClock = std::chrono::steady_clock;
 // before it, so that a quick click is not a press and release between two
 // looks at the buttons.
 constexpr uint64_t kButtonHoldUs = 100'000;
+// And it always waits this long after the one before: a program that looks at
+// the held buttons without taking the press (a hot-spot test) has "seen" it,
+// yet a release right behind it would still hide the click from the next look.
+constexpr uint64_t kButtonGapUs = 50'000;
 
 // The BIOS code of a key that gives no text, 0 for keys the BIOS of the game's
 // time does not report (and for those that come as text).
@@ -320,6 +324,7 @@ void WindowBackend::Handle(const SDL_Event& e) {
 void WindowBackend::DeliverButtons() {
     while (!buttons_.empty()) {
         uint64_t now = Now();
+        if (last_button_ != 0 && now - last_button_ < kButtonGapUs) return;
         if (last_button_ != 0 && InputPending() && now - last_button_ < kButtonHoldUs) return;
         MouseButton(buttons_.front().button, buttons_.front().down);
         buttons_.pop_front();

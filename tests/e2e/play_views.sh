@@ -3,8 +3,8 @@
 # panel at the top and at the bottom, pop-ups beside the cell and moved near
 # the right and bottom edges, the miniatures (wrong words, wrong letters,
 # entered letters, solution) and their drag, the option panel values, the
-# background chooser wrapping between 1 and 11, the pointer at the screen
-# corner. Clicks under the panel, on black cells and outside the board do
+# background chooser wrapping between 1 and 11, background 0 played as 4, the
+# pointer at the screen corner. Clicks under the panel, on black cells and outside the board do
 # nothing.
 set -euo pipefail
 source "$(dirname "$0")/lib/play.bash"
@@ -170,6 +170,27 @@ shot_differ chooser one two 0 0 200 200
 shot_same chooser two escaped 0 0 690 600
 [ "$(od -An -tu1 -v "$(user_file PLAYER/BG/OPTION.OPT)" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "1 5 0 1 0 2" ] ||
     fail "the chooser stored $(od -An -tu1 "$(user_file PLAYER/BG/OPTION.OPT)")"
+
+# Background 0 in the option file plays on background 4 and keeps 4 in the
+# setting: Enter in the chooser at once stores it.
+background_run() {
+    rm -rf "$user/PLAYER"
+    player "$1" "\\001\\005\\000\\001\\000\\00$2"
+    {
+        echo "$to_card_player"
+        echo "shot board"
+        echo "key F6"
+        echo "key Enter"
+        echo "wait 300"
+        echo "$leave_nosave"
+    } | script "bg$2"
+    run_game "bg$2"
+}
+background_run ZERO 0
+[ "$(od -An -tu1 -v "$(user_file PLAYER/ZERO/OPTION.OPT)" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" = "1 5 0 1 0 4" ] ||
+    fail "background 0 was stored as $(od -An -tu1 "$(user_file PLAYER/ZERO/OPTION.OPT)")"
+background_run FOUR 4
+pixels same "$work/bg0/board.png" "$work/bg4/board.png" 0 0 800 600
 
 # A large card: pop-ups of the last column open to the left, those of the
 # last row above; with the panel at the top its first row takes no click.

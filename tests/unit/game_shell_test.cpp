@@ -150,6 +150,22 @@ TEST_F(ShellTest, ResourceCheckPrintsTheFirstFailure) {
     }
 }
 
+// The closing fade keeps its 35 ms per step on a fast start too: only the
+// screens' decorative pauses are skipped.
+TEST_F(ShellTest, ExitHandlerFadesToBlackAtItsOwnPace) {
+    for (uint8_t fast : {0, 1}) {
+        SCOPED_TRACE(int(fast));
+        Boot();
+        NoIntro = fast;
+        Errore = 0;
+        std::memset(dac, 40, sizeof dac);
+        uint64_t before = pc::Now();
+        ExitFnt();
+        EXPECT_GE(pc::Now() - before, uint64_t(64 * 35) * 1000);
+    }
+    NoIntro = 0;
+}
+
 TEST_F(ShellTest, EmsLoaderStoresPageCountsAndMembers) {
     std::vector<std::pair<std::string, Bytes>> members = {
         {"A.BIN", Pattern(16384, 1)}, {"B.BIN", Pattern(16385, 2)}, {"C.BIN", Pattern(1, 3)},

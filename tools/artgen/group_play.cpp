@@ -82,10 +82,13 @@ Indexed Digit(int d, uint8_t ink) {
 }
 
 // A capital letter centred in a cell of the given kind, blended with the
-// cell's face; height fixed so that every letter shares the baseline.
+// cell's face; height fixed so that every letter shares the baseline. The
+// picture may not grow (its top must clear the cell's number), so the Q is
+// drawn a little smaller and higher to keep its tail.
 Indexed Letter(const Palette& pal, char c, CellKind kind, Rgb ink) {
-    const double size = 23;
+    const double size = c == 'q' ? 20 : 23;
     const int h = 17;
+    const double baseline = c == 'q' ? 14.5 : 17;
     std::string s(1, char(c - 'a' + 'A'));
     Canvas probe(1, 1);
     UseFace(probe.cr(), Face::SansBold, size);
@@ -98,7 +101,7 @@ Indexed Letter(const Palette& pal, char c, CellKind kind, Rgb ink) {
     return Sprite(w, h, [&](cairo_t* cr) {
         UseFace(cr, Face::SansBold, size);
         SetRgb(cr, ink);
-        cairo_move_to(cr, 1 - e.x_bearing + (w - 2 - e.width) / 2, h);
+        cairo_move_to(cr, 1 - e.x_bearing + (w - 2 - e.width) / 2, baseline);
         cairo_show_text(cr, s.c_str());
     }, pal, From(1), &cellcv, px, py);
 }
