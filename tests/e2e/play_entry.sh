@@ -66,36 +66,30 @@ shot_differ dir oriz vert 328 264 143 71
 shot_same dir oriz oriz2 328 264 143 71
 expect_grid PLAYER/DIR/PROVA.SAV "s..../a..../l..../e...."
 
+# over_sale RUN PLAYER OPTION-BYTES WORD: with "sale" entered, WORD typed
+# across from (0, 0) and the card left saving.
+over_sale() {
+    rm -rf "$user/PLAYER"
+    player "$2" "$3"
+    {
+        echo "$to_card_player"
+        echo "$sale"
+        echo "click left $top"
+        echo "wait 300"
+        echo "key Enter"
+        echo "type $4"
+        echo "key Enter"
+        echo "$leave_save"
+    } | script "$1"
+    run_game "$1"
+}
+
 # Bound mode: "x" on the locked (0, 0) of "sole" keeps its "s".
-rm -rf "$user/PLAYER"
-player BOUND '\001\005\001\001\000\005'
-{
-    echo "$to_card_player"
-    echo "$sale"
-    echo "click left $top"
-    echo "wait 300"
-    echo "key Enter"
-    echo "type xole"
-    echo "key Enter"
-    echo "$leave_save"
-} | script bound
-run_game bound
+over_sale bound BOUND '\001\005\001\001\000\005' xole
 expect_grid PLAYER/BOUND/PROVA.SAV "sole./a..../l..../e...."
 
 # Minimal mode: the filled (0, 0) is passed with its letter.
-rm -rf "$user/PLAYER"
-player MINI '\001\005\003\001\000\005'
-{
-    echo "$to_card_player"
-    echo "$sale"
-    echo "click left $top"
-    echo "wait 300"
-    echo "key Enter"
-    echo "type ole"
-    echo "key Enter"
-    echo "$leave_save"
-} | script mini
-run_game mini
+over_sale mini MINI '\001\005\003\001\000\005' ole
 expect_grid PLAYER/MINI/PROVA.SAV "sole./a..../l..../e...."
 
 # Checked mode: "xole" over the complete "sale" asks with the word shown; "s"

@@ -84,15 +84,7 @@ player PIA
     printf '\115\000\001\011\006'
     head -c 54 /dev/zero | tr '\0' ' '
 } > "$user/PLAYER/PIA/SCHEDA03.SAV"
-choose_pia='key Enter
-wait 300
-key Enter
-wait 1500
-key 1
-key Down
-key Down
-key Enter
-wait 1500'
+choose_pia=$choose_first_player
 {
     echo "$choose_pia"
     cat <<'S'

@@ -12,21 +12,9 @@ rm "$data/gfx/player.hot" "$data/gfx/scheda.hot"
 head -n 11 "$DATA_DIR/gfx/option.hot" | sed '1s/.*/10/' > "$data/gfx/option.hot"
 player LUIGI '\001\007\002\001\001\005'
 
-script keys <<'S'
-key Enter
-wait 300
-key Enter
-wait 1500
-key 1
-key Down
-key Down
-key Enter
-wait 1500
-key Down
-key Down
-wait 300
-key Enter
-wait 1500
+{
+    echo "$choose_and_open"
+    cat <<'S'
 move 400 60
 wait 100
 shot options
@@ -55,6 +43,7 @@ key Esc
 wait 1500
 shot menu
 S
+} | script keys
 run_game keys
 keep keys options options_without_entries
 expect_bytes X.OPT "1 7 2 1 1 5"

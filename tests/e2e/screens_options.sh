@@ -7,22 +7,6 @@ source "$(dirname "$0")/lib/screens.bash"
 screens_work options
 player PIA
 
-# Choosing pia (row 1, then the take button) and opening the options (item 4:
-# item 2 is disabled for a player without cards).
-choose_and_open='key Enter
-wait 300
-key Enter
-wait 1500
-key 1
-key Down
-key Down
-key Enter
-wait 1500
-key Down
-key Down
-wait 300
-key Enter
-wait 1500'
 reopen='wait 1500
 key Enter
 wait 1500'

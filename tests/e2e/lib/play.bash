@@ -4,23 +4,11 @@
 # the bytes a progress file must hold, and screenshots kept for review and
 # compared. Sourced; expects TESSELLA_BIN, TOOL_BIN, DATA_DIR, OUT_DIR.
 : "${TESSELLA_BIN:?}" "${TOOL_BIN:?}" "${DATA_DIR:?}" "${OUT_DIR:?}"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 
 # play_work NAME: fresh $work with the data copy $data (an empty library) and
-# the user's folder $user.
-play_work() {
-    work="$OUT_DIR/e2e-play-$1-$$"
-    rm -rf "$work"
-    mkdir -p "$work"
-    [ -n "${PLAY_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-    data="$work/data"
-    cp -r "$DATA_DIR" "$data"
-    rm -rf "$data/data/cdf" "$data/player"
-    mkdir -p "$data/data/cdf"
-    user="$work/user"
-    mkdir -p "$user"
-}
+# the user's folder $user, removed at exit unless PLAY_KEEP is set.
+play_work() { e2e_work "play-$1" keep=PLAY_KEEP data=player user; }
 
 # play_card NAME: a card of the library from the source on stdin.
 play_card() {
@@ -81,29 +69,17 @@ player() {
 
 # Input that reaches the first card of the list: without a player (new card),
 # or choosing the first player first (whose list is still empty).
-to_card='key Enter
-wait 300
-key Down
+first_new_card='key Down
 key Enter
 wait 1500
 click left 230 265
 key Enter
 wait 3000'
-to_card_player='key Enter
+to_card="key Enter
 wait 300
-key Enter
-wait 1500
-key 1
-key Down
-key Down
-key Enter
-wait 1500
-key Down
-key Enter
-wait 1500
-click left 230 265
-key Enter
-wait 3000'
+$first_new_card"
+to_card_player="$choose_first_player
+$first_new_card"
 # Leaving the board with saving (any key but n and Escape at the question).
 leave_save='key Esc
 wait 300
@@ -113,9 +89,6 @@ leave_nosave='key Esc
 wait 300
 key n
 wait 2000'
-
-# script NAME: the input script of run NAME, from stdin.
-script() { cat > "$work/$1.txt"; }
 
 # run_game NAME: "tessella fast" headless with $work/NAME.txt, shots in
 # $work/NAME/; fails on a non-zero exit.
@@ -127,16 +100,6 @@ run_game() {
         --time-limit 900 fast > "$work/$name.out" 2> "$work/$name.err" || status=$?
     [ "$status" = 0 ] || fail "run $name ended with $status: $(cat "$work/$name.err")"
 }
-
-# keep RUN SHOT AS: keeps a screenshot for review as $OUT_DIR/screens/AS.png.
-keep() {
-    [ -f "$work/$1/$2.png" ] || fail "no screenshot $1/$2.png"
-    mkdir -p "$OUT_DIR/screens"
-    cp "$work/$1/$2.png" "$OUT_DIR/screens/$3.png"
-}
-
-# user_file PATH: the file of the user's folder matching PATH ignoring case.
-user_file() { find "$user" -ipath "$user/$1" | head -n 1; }
 
 # grid PATH: the rows of the progress file PATH of the user's folder, "."
 # for a cell with nothing entered, joined by "/".
@@ -190,50 +153,7 @@ put_sav() {
 
 # pixels OP A.png B.png X Y W H: the W x H rectangle at (X, Y) is the same in
 # both shots (OP "same") or not ("differ").
-pixels() {
-    python3 - "$@" <<'PY' || fail "pixels $*"
-import struct, sys, zlib
-
-def load(path):
-    data = open(path, "rb").read()
-    pos, idat = 8, b""
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h = struct.unpack(">II", body[:8])
-            bpp = {2: 3, 6: 4}[body[9]]
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return rows, bpp
-
-def crop(img, x, y, w, h):
-    rows, bpp = img
-    return [bytes(rows[y + j][bpp * x:bpp * (x + w)]) for j in range(h)]
-
-op, a, b = sys.argv[1:4]
-x, y, w, h = map(int, sys.argv[4:8])
-same = crop(load(a), x, y, w, h) == crop(load(b), x, y, w, h)
-sys.exit(0 if same == (op == "same") else 1)
-PY
-}
+pixels() { png_check "$1" "$2" "$4" "$5" "$3" "$4" "$5" "$6" "$7" || fail "pixels $*"; }
 
 # shot_same RUN A B [X Y W H]: two shots of a run agree (the whole screen by
 # default); shot_differ the opposite.
