@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake pkg-config git
   libsdl2-dev libfreetype-dev libcairo2-dev libpng-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  imagemagick xvfb xdotool x11-apps xauth python3-pil ffmpeg)
+  imagemagick xvfb xdotool x11-apps xauth python3-pil ffmpeg
+  clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
