@@ -44,6 +44,22 @@ bool IsRegular(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Opens an existing regular file for reading, with one look-up of its path;
+// anything else (a directory, a device, a pipe that would block) is refused.
+FILE* OpenRegular(const std::string& p, const char* mode) {
+    if (p.empty()) return nullptr;
+    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* f = ::fdopen(fd, mode);
+    if (!f) ::close(fd);
+    return f;
+}
+
 bool CopyFile(const std::string& from, const std::string& to) {
     FILE* in = std::fopen(from.c_str(), "rb");
     if (!in) return false;
@@ -70,7 +86,7 @@ FILE* fopen(const char* path, const char* mode) {
     bool write = md.find_first_of("wa+") != std::string::npos;
     if (!write) {
         std::string host = pc::folder::ForRead(m.config, path);
-        return IsRegular(host) ? std::fopen(host.c_str(), md.c_str()) : nullptr;
+        return OpenRegular(host, md.c_str());
     }
     if (md[0] != 'w') {
         std::string mine = pc::folder::InUserFolder(m.config, path);

@@ -49,10 +49,13 @@ bool IsThere(const std::string& p) {
 }
 
 // The entry of `dir` named `name` in any letter case: the exact spelling
-// first, else the first match in name order.
+// first, else the first match in name order. The capital spelling sorts first
+// among all spellings of a name, and names are created in capitals, so it is
+// tried before the directory is listed.
 std::optional<std::string> Child(const std::string& dir, const std::string& name) {
-    std::string exact = Join(dir, name);
-    if (IsThere(exact)) return name;
+    if (IsThere(Join(dir, name))) return name;
+    std::string upper = Upper(name);
+    if (upper != name && IsThere(Join(dir, upper))) return upper;
     std::error_code ec;
     std::optional<std::string> best;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -63,12 +66,12 @@ std::optional<std::string> Child(const std::string& dir, const std::string& name
 }
 
 // The host path of parts[0..count) under `base`, each part found in any case;
-// every part but the last must be a directory.
+// every part but the last must be a directory (no entry is found in one that
+// is not, so that needs no check of its own).
 std::optional<std::string> Find(const std::string& base, const std::vector<std::string>& parts, size_t count) {
-    if (base.empty() || !IsDir(base)) return std::nullopt;
+    if (base.empty() || (count == 0 && !IsDir(base))) return std::nullopt;
     std::string at = base;
     for (size_t i = 0; i < count; ++i) {
-        if (i > 0 && !IsDir(at)) return std::nullopt;
         std::optional<std::string> c = Child(at, parts[i]);
         if (!c) return std::nullopt;
         at = Join(at, *c);

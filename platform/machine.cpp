@@ -93,7 +93,8 @@ Machine::Machine(const Config& c, std::unique_ptr<Backend> b) : config(c), backe
     if (video_mapped == 0) video_mapped = layout::kWindowSize;
     video_fd = MakeMemFd("tessella-video", video_mapped);
     MapFile(video, video_mapped, video_fd, 0);
-    MapWindow(0);
+    MapNothing(Window(), layout::kWindowSize, PROT_READ | PROT_WRITE);
+    bank = 0;
 
     ems_fd = MakeMemFd("tessella-ems", size_t(config.ems_pages) * layout::kEmsPageSize);
     for (int i = 0; i < 4; ++i) MapFramePage(i, -1);
@@ -127,14 +128,41 @@ Machine::~Machine() {
     close(ems_fd);
 }
 
+// A bank beyond video memory shows a harmless page: zeros at each move, and
+// what is written there lands nowhere.
 void Machine::MapWindow(uint32_t b) {
+    if (window_shared) {
+        bank = b;
+        if (BankInside(b))
+            MapFile(Window(), layout::kWindowSize, video_fd, off_t(uint64_t(b) * layout::kWindowSize));
+        else
+            MapNothing(Window(), layout::kWindowSize, PROT_READ | PROT_WRITE);
+        return;
+    }
+    if (b == bank && BankInside(b)) return;
+    FlushWindow();
     bank = b;
-    uint8_t* win = real + uint32_t(layout::kVideoSeg) * 16;
-    uint64_t offset = uint64_t(b) * layout::kWindowSize;
-    if (offset + layout::kWindowSize <= video_mapped)
-        MapFile(win, layout::kWindowSize, video_fd, off_t(offset));
+    ReloadWindow();
+}
+
+void Machine::FlushWindow() {
+    if (!window_shared && BankInside(bank))
+        std::memcpy(video + uint64_t(bank) * layout::kWindowSize, Window(), layout::kWindowSize);
+}
+
+void Machine::ReloadWindow() {
+    if (window_shared) return;
+    if (BankInside(bank))
+        std::memcpy(Window(), video + uint64_t(bank) * layout::kWindowSize, layout::kWindowSize);
     else
-        MapNothing(win, layout::kWindowSize, PROT_READ | PROT_WRITE);
+        std::memset(Window(), 0, layout::kWindowSize);
+}
+
+void Machine::ShareWindow() {
+    if (window_shared) return;
+    FlushWindow();
+    window_shared = true;
+    if (BankInside(bank)) MapFile(Window(), layout::kWindowSize, video_fd, off_t(uint64_t(bank) * layout::kWindowSize));
 }
 
 void Machine::MapFramePage(int phys, int pool_page) {
@@ -307,6 +335,7 @@ void SetChildOptions(std::vector<std::string> options) { M().child_options = std
 
 Frame Visible() {
     Machine& m = M();
+    m.FlushWindow();
     Frame f;
     f.dac = m.dac.data();
     if (!m.mode || m.mode->bits != 8) return f;
@@ -322,7 +351,11 @@ Frame Visible() {
     return f;
 }
 
-uint8_t* VideoMemory() { return M().video; }
+uint8_t* VideoMemory() {
+    Machine& m = M();
+    m.ShareWindow();
+    return m.video;
+}
 uint32_t VideoMemorySize() { return M().video_size; }
 
 uint8_t* RealPtr(uint16_t seg, uint16_t off) { return M().real + (uint32_t(seg) << 4) + off; }

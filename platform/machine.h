@@ -69,7 +69,17 @@ public:
     int video_fd = -1;
     int ems_fd = -1;
     uint8_t* Real(uint16_t seg, uint16_t off) { return real + (uint32_t(seg) << 4) + off; }
+    // The window at A000h is a copy of its bank, written back at each move,
+    // which costs far less than re-mapping it. Once the flat memory has been
+    // handed out (VideoMemory), writes to either side must show at once on
+    // the other, so from then on the window maps its bank of video memory.
+    bool window_shared = false;
+    uint8_t* Window() { return Real(layout::kVideoSeg, 0); }
+    bool BankInside(uint32_t b) const { return uint64_t(b) * layout::kWindowSize + layout::kWindowSize <= video_mapped; }
     void MapWindow(uint32_t bank);
+    void FlushWindow();     // the window's bytes into the flat memory
+    void ReloadWindow();    // the flat memory's bytes into the window
+    void ShareWindow();
     void MapFramePage(int phys, int pool_page);   // pool_page < 0: unmapped
 
     // Clock.

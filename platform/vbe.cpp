@@ -170,7 +170,10 @@ void Machine::SetVideoMode(const ModeSpec* spec, uint16_t number, bool clear) {
     line_bytes = spec ? spec->width * BytesPerPixel(*spec) : 0;
     display_start = 0;
     MapWindow(0);
-    if (clear) std::memset(video, 0, video_mapped);
+    if (clear) {
+        std::memset(video, 0, video_mapped);
+        ReloadWindow();
+    }
     DefaultPalette();
     uint8_t* bda = Real(layout::kBiosDataSeg, 0);
     bda[0x49] = uint8_t(number < 0x100 ? number : 0x62);

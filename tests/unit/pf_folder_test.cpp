@@ -2,6 +2,7 @@
 // and the game data, refused paths, reads falling through, writes in the
 // user's folder in capitals, merged capital 8.3 listings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,26 @@ TEST_F(GameFolder, ReadsResolveInAnyLetterCase) {
     EXPECT_EQ(Read("gfx"), "<missing>");            // a directory is not a file
     EXPECT_TRUE(dos::exists("GFX"));
     EXPECT_FALSE(dos::exists("gfx\\missing.mff"));
+}
+
+// Several spellings of one name: the exact one wins, else the first in name
+// order, which is the capital one when it is there.
+TEST_F(GameFolder, SpellingsOfOneNameResolveInAFixedOrder) {
+    Write(fs::path(user) / "sp" / "abc.txt", "lower");
+    Write(fs::path(user) / "sp" / "Abc.txt", "mixed");
+    EXPECT_EQ(Read("sp\\abc.txt"), "lower");
+    EXPECT_EQ(Read("sp\\ABC.TXT"), "mixed") << "no capital spelling: the first in name order";
+    Write(fs::path(user) / "sp" / "ABC.TXT", "upper");
+    EXPECT_EQ(Read("sp\\aBc.TxT"), "upper");
+    EXPECT_EQ(Read("sp\\Abc.txt"), "mixed");
+}
+
+// Only regular files open for reading: a pipe is refused without waiting for
+// a writer.
+TEST_F(GameFolder, ReadingRefusesWhatIsNotAFile) {
+    ASSERT_EQ(::mkfifo((fs::path(user) / "PIPE.DAT").c_str(), 0600), 0);
+    EXPECT_EQ(dos::fopen("pipe.dat", "rb"), nullptr);
+    EXPECT_EQ(dos::fopen("data\\cdf", "rb"), nullptr);
 }
 
 TEST_F(GameFolder, PathsLeadingOutAreRefused) {

@@ -200,6 +200,69 @@ TEST(VbeWindow, BankBeyondVideoMemoryShowsNothing) {
     for (uint32_t i = 0; i < pc::VideoMemorySize(); i += 65536) EXPECT_EQ(pc::VideoMemory()[i], 0);
 }
 
+// Until the flat memory is handed out, the window is a copy of its bank: the
+// visible page must still show every write through it, after a move, a move
+// to the same bank, a trip beyond video memory, a mode set and a restore.
+TEST(VbeWindow, CopiedWindowKeepsEveryWriteVisible) {
+    pc::Config c;
+    c.video_kb = 1024;
+    testsupport::BootTestMachine(c);
+    ASSERT_EQ(Vbe(0x4F02, 0x103), 0x004F);
+    uint8_t* win = pc::VideoWindow();
+    auto shown = [](size_t at) { return pc::Visible().pixels[at]; };
+
+    win[5] = 11;
+    EXPECT_EQ(shown(5), 11) << "not yet moved";
+    ASSERT_EQ(Vbe(0x4F05, 0, 0, 0), 0x004F);
+    win[6] = 12;
+    ASSERT_EQ(Vbe(0x4F05, 0, 0, 1), 0x004F);
+    EXPECT_EQ(win[5], 0);
+    win[5] = 22;
+    EXPECT_EQ(shown(6), 12) << "written before a move to the same bank";
+    EXPECT_EQ(shown(65536 + 5), 22);
+
+    EXPECT_NE(Vbe(0x4F05, 0, 0, 16), 0x004F);
+    EXPECT_EQ(win[5], 0);
+    win[5] = 9;
+    ASSERT_EQ(Vbe(0x4F05, 0, 0, 0), 0x004F);
+    EXPECT_EQ(win[5], 11);
+    EXPECT_EQ(win[6], 12);
+    EXPECT_NE(Vbe(0x4F05, 0, 0, 16), 0x004F);
+    EXPECT_EQ(win[5], 0) << "the page beyond memory keeps nothing";
+
+    // The state saved at bank 1 puts the window back there.
+    ASSERT_EQ(Vbe(0x4F05, 0, 0, 1), 0x004F);
+    uint8_t state[1024];
+    ASSERT_EQ(Vbe(0x4F04, 0, 0x0F, 1, state), 0x004F);
+    ASSERT_EQ(Vbe(0x4F05, 0, 0, 3), 0x004F);
+    win[100] = 44;
+    ASSERT_EQ(Vbe(0x4F04, 0, 0x0F, 2, state), 0x004F);
+    EXPECT_EQ(win[5], 22);
+    EXPECT_EQ(shown(3 * 65536 + 100), 44);
+
+    // A mode set keeping memory keeps what the window held; clearing clears both.
+    win[7] = 55;
+    ASSERT_EQ(Vbe(0x4F02, 0x8103), 0x004F);
+    EXPECT_EQ(shown(65536 + 7), 55);
+    EXPECT_EQ(win[5], 11) << "back at bank 0";
+    ASSERT_EQ(Vbe(0x4F02, 0x103), 0x004F);
+    EXPECT_EQ(win[5], 0);
+    EXPECT_EQ(shown(65536 + 7), 0);
+
+    // Handing out the flat memory brings in the window's last writes; from
+    // then on a write on either side shows on the other at once.
+    win[8] = 66;
+    uint8_t* mem = pc::VideoMemory();
+    EXPECT_EQ(mem[8], 66);
+    mem[9] = 77;
+    EXPECT_EQ(win[9], 77);
+    win[10] = 88;
+    EXPECT_EQ(mem[10], 88);
+    ASSERT_EQ(Vbe(0x4F05, 0, 0, 2), 0x004F);
+    win[1] = 99;
+    EXPECT_EQ(mem[2 * 65536 + 1], 99);
+}
+
 TEST(VbeDisplay, StartLineLengthAndDacWidth) {
     testsupport::BootTestMachine();
     ASSERT_EQ(Vbe(0x4F02, 0x103), 0x004F);
