@@ -236,9 +236,13 @@ uint8_t OpenSave(uint8_t Save) {
         if (k == NameKey::Done) break;
         if (k == NameKey::Removed) RectFill(271, 494, 529, 522, 9);
     }
+    // An empty name names no file (it would make the hidden ".opt"): nothing
+    // is saved, and loading it fails as for a missing file.
     std::string file = std::string(name) + ".opt";
     uint8_t r = 1;
-    if (Save)
+    if (!name[0])
+        r = Save ? 1 : 0;
+    else if (Save)
         SaveOpt(file.c_str(), Working(NumIns, NumHlp, HelpNum, MiniOn, ExactOn, NumSfondo));
     else
         r = OpenOpt(file.c_str());

@@ -5,6 +5,8 @@
 # no data folder named anywhere, plays the intro, creates a player, plays a
 # card of the installed library and saves it into the user's folder, and
 # nothing else is written: not into the prefix, the current folder or $HOME.
+# Also: kinetor alone, the default user's folder under $XDG_DATA_HOME, and an
+# install whose data folder is also the user's folder (prefix ~/.local).
 set -euo pipefail
 : "${TESSELLA_BIN:?}" "${DATA_DIR:?}" "${OUT_DIR:?}"
 
@@ -151,4 +153,18 @@ status=0
 [ "$status" = 0 ] || fail "the installed game without --user ended with $status: $(cat "$tmp/xdg.err")"
 [ -d "$tmp/xdg/tessella" ] || fail "no user's folder in \$XDG_DATA_HOME/tessella"
 [ -z "$(ls -A "$home")" ] || fail "the game wrote into \$HOME with XDG_DATA_HOME set: $(cd "$home" && find .)"
+
+# Installed into ~/.local, the data and the default user's folder are one
+# folder: the game plays and saves there and leaves every installed file as
+# it was.
+(cd "$prefix" && find . -type f -exec md5sum {} + > "$tmp/installed.md5")
+status=0
+(cd "$run" && env -u TESSELLA_DATA_DIR -u TESSELLA_USER_DIR HOME="$home" XDG_DATA_HOME="$prefix/share" \
+    "$prefix/bin/tessella" --script "$tmp/play.txt" --time-limit 600) > "$tmp/local.out" 2> "$tmp/local.err" ||
+    status=$?
+[ "$status" = 0 ] || fail "the game sharing its data folder ended with $status: $(cat "$tmp/local.err")"
+(cd "$prefix" && md5sum --quiet -c "$tmp/installed.md5") > "$tmp/local.md5" 2>&1 ||
+    fail "the game sharing its data folder changed installed files: $(head -n 3 "$tmp/local.md5")"
+[ -n "$(find "$share" -ipath "$share/player/ugo/aaprova.sav")" ] ||
+    fail "the game sharing its data folder saved no progress: $(cd "$share" && find . -newer "$tmp/installed.md5" -type f)"
 echo "install test passed: $prefix"

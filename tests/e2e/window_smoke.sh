@@ -48,10 +48,17 @@ cleanup() {
 trap cleanup EXIT
 trap 'echo "FAIL: the smoke test ran longer than $LIMIT s" >&2; exit 1' TERM
 
+# On a failure the window as it is, and every screen awaited before, go to
+# $OUT_DIR/window-failure/ for a look.
 fail() {
     echo "FAIL: $*" >&2
-    [ -z "${screen_w:-}" ] || grab "$OUT_DIR/screens/window_failed.png" 2> /dev/null || true
+    local keep="$OUT_DIR/window-failure"
+    rm -rf "$keep"
+    mkdir -p "$keep"
+    [ -z "${screen_w:-}" ] || grab "$keep/now.png" 2> /dev/null || true
+    cp "$work"/seen_*.png "$work/game.err" "$keep/" 2> /dev/null || true
     [ ! -s "$work/game.err" ] || sed 's/^/  tessella: /' "$work/game.err" >&2
+    echo "  screens seen: $keep" >&2
     exit 1
 }
 
@@ -92,6 +99,7 @@ grab() {
 changed() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
 lit() { awk -v m="$(convert "$1" -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0.02) }'; }
 threshold=6000
+seen=0
 
 # await WHAT: waits until the window shows a new screen (far from the last
 # one awaited, not black) that has stopped changing, and keeps it as the
@@ -105,6 +113,8 @@ await() {
         if [ "$(changed "$cur" "$work/ref.ppm")" -gt "$threshold" ] && lit "$cur"; then
             if [ -f "$prev" ] && [ "$(changed "$cur" "$prev")" -lt "$threshold" ]; then
                 cp "$cur" "$work/ref.ppm"
+                seen=$((seen + 1))
+                convert "$cur" "$work/seen_$(printf %02d "$seen").png"
                 return 0
             fi
             cp "$cur" "$prev"
@@ -121,12 +131,29 @@ shot() { grab "$OUT_DIR/screens/window_$1.png"; }
 
 key() { xdo key --delay 150 "$@"; sleep 0.4; }
 
-# click X Y: the left button at (X, Y) of the game's screen.
+# click X Y: the left button at (X, Y) of the game's screen, after a move
+# there and a nudge (a pointer warped into the window may reach it as an
+# entry without a motion), held down as long as a hand does, until the
+# window shows that the click did something.
 click() {
-    xdo mousemove --window "$window" $(($1 * scale)) $(($2 * scale))
-    sleep 0.4
-    xdo click 1
-    sleep 0.6
+    local try before="$work/before.ppm" after="$work/after.ppm"
+    for ((try = 0; try < 3; try++)); do
+        xdo mousemove --window "$window" $(($1 * scale + 1)) $(($2 * scale))
+        sleep 0.2
+        xdo mousemove --window "$window" $(($1 * scale)) $(($2 * scale))
+        sleep 0.4
+        grab "$before"
+        xdo mousedown 1
+        sleep 0.15
+        xdo mouseup 1
+        sleep 0.8
+        grab "$after"
+        if [ "$(changed "$before" "$after")" -gt 100 ]; then
+            [ "$try" = 0 ] || echo "note: the click at ($1, $2) took $((try + 1)) tries" >&2
+            return 0
+        fi
+    done
+    fail "a click at ($1, $2) changed nothing"
 }
 
 # The word to type: on the first card of the library (the chooser's first row
@@ -170,12 +197,12 @@ board_origin() {
     "$TOOL_BIN" mff extract "$DATA_DIR/gfx/gadgets.mff" "${names[8]}" "${names[9]}" "${names[11]}" \
         "${names[12]}" "${names[14]}" "$work/gadgets" > /dev/null || fail "cannot extract gadgets.mff"
     size() { od -An -tu1 -N2 "$work/gadgets/${names[$1]}"; }
-    local w8 h8 w9 h9 w11 h11 w12 h12 w14 h14
+    local w8 h8 h9 w11 w12 h14
     read -r w8 h8 < <(size 8)
-    read -r w9 h9 < <(size 9)
-    read -r w11 h11 < <(size 11)
-    read -r w12 h12 < <(size 12)
-    read -r w14 h14 < <(size 14)
+    read -r _ h9 < <(size 9)
+    read -r w11 _ < <(size 11)
+    read -r w12 _ < <(size 12)
+    read -r _ h14 < <(size 14)
     sch_x=$(((800 - 37 * card_w - w11 - w12) / 2 + w8 + 5))
     sch_y=$(((600 - 37 * card_h - h9 - h14) / 2 + h8 + 5))
 }
@@ -186,6 +213,7 @@ start_xvfb
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
 
+xdo mousemove 0 0
 "$TESSELLA_BIN" --user "$user" --data "$DATA_DIR" fast > "$work/game.out" 2> "$work/game.err" &
 game_pid=$!
 
@@ -203,10 +231,11 @@ scale=$((screen_w / 800))
 [ "$scale" -ge 1 ] && [ "$screen_w" = $((800 * scale)) ] && [ "$screen_h" = $((600 * scale)) ] ||
     fail "the window is ${screen_w}x${screen_h}, not a multiple of 800x600"
 
-# Keys go to the window under the pointer, as without a window manager; the
-# pointer is put there before the menu takes it as its reference.
-xdo mousemove --window "$window" $((400 * scale)) $((560 * scale))
-xdo windowfocus "$window" 2> /dev/null || true
+# The keyboard goes to the window, the pointer stays off it: the menu
+# follows the mouse, and a move made before it opens would move its
+# selection (the driver keeps the motion until the menu reads it). The
+# pointer first enters the window in the card chooser.
+xdo windowfocus --sync "$window" || fail "cannot give the window the keyboard"
 convert -size "${screen_w}x${screen_h}" xc:black "$work/ref.ppm"
 
 await "the opening picture"
@@ -276,7 +305,8 @@ game_pid=""
 expected=$(awk -v w="$card_w" -v h="$card_h" -v x="$word_x" -v y="$word_y" -v word="$word" 'BEGIN {
     for (r = 0; r < h; r++) {
         line = ""
-        for (c = 0; c < w; c++) line = line ((r == y && c >= x && c < x + length(word)) ? substr(word, c - x + 1, 1) : ".")
+        for (c = 0; c < w; c++)
+            line = line ((r == y && c >= x && c < x + length(word)) ? substr(word, c - x + 1, 1) : ".")
         print line
     } }')
 got=$(sed -n '/^grid:/,$p' "$work/sav.txt" | tail -n +2 | sed 's/^ *//')
@@ -285,5 +315,6 @@ $got
 instead of
 $expected"
 files=$(cd "$user" && find . -type f | tr a-z A-Z | LC_ALL=C sort | paste -sd' ')
-[ "$files" = "$(printf '%s\n' ./PLAYER/MARIO/DESC.TXT "./PLAYER/MARIO/$card.SAV" | LC_ALL=C sort | paste -sd' ')" ] || fail "the user's folder holds $files"
+wanted=$(printf '%s\n' ./PLAYER/MARIO/DESC.TXT "./PLAYER/MARIO/$card.SAV" | LC_ALL=C sort | paste -sd' ')
+[ "$files" = "$wanted" ] || fail "the user's folder holds $files"
 echo "window smoke test passed: player mario, card $card, word \"$word\" at ($word_x, $word_y)"

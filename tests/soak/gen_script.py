@@ -94,9 +94,8 @@ class Card:
 
 
 class Episode:
-    def __init__(self, gen, number, kind, intro):
-        self.gen = gen
-        self.rng = gen.rng
+    def __init__(self, rng, number, kind, intro):
+        self.rng = rng
         self.number = number
         self.kind = kind
         self.lines = [f"# episode {number} {kind} {'intro' if intro else 'fast'}"]
@@ -174,8 +173,12 @@ class Episode:
         self.key("Enter")
         self.wait(1500)
 
-    def create_player(self, name):
-        self.to_player_chooser()
+    def create_player(self, name, from_title):
+        """Types a new player; the chooser then ends on the menu at item 1."""
+        if from_title:
+            self.to_menu()
+        self.key("Enter")
+        self.wait(1500)
         self.key("Up")
         self.key("Enter")
         self.emit(f"type {name}")
@@ -302,12 +305,12 @@ class Generator:
         if self.card and self.frame:
             plan.insert(1 + self.rng.randrange(len(plan)), "solve")
         for number, kind in enumerate(plan, 1):
-            ep = Episode(self, number, kind, intro=self.rng.random() < 0.2)
+            ep = Episode(self.rng, number, kind, intro=self.rng.random() < 0.2)
             length = int(args.episode * self.rng.uniform(0.5, 1.5)) * (3 if kind == "wander" else 1)
             screen = kind
             if kind == "players":
-                for name in ("anna", "bruno", "carla"):
-                    ep.create_player(name)
+                for i, name in enumerate(("anna", "bruno", "carla")):
+                    ep.create_player(name, from_title=i == 0)
                 screen = "menu"
             elif kind == "solve":
                 self.solve(ep)

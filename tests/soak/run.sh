@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
         --no-damage) do_damage=0 ;;
         --damage-only) do_soak=0 ;;
         --keep) keep=1 ;;
-        -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
     esac
     shift
@@ -38,6 +38,16 @@ done
 build=$(mkdir -p "$build" && cd "$build" && pwd)
 
 log() { echo "soak: $*" >&2; }
+
+# A tree configured without the sanitizers is somebody's ordinary build.
+cache="$build/CMakeCache.txt"
+if [ -f "$cache" ] && ! grep -q '^TESSELLA_SANITIZE:BOOL=ON$' "$cache"; then
+    if [ "$do_build" = 1 ]; then
+        log "$build is a build without the sanitizers; choose another folder with --build"
+        exit 2
+    fi
+    log "warning: $build is not built with the sanitizers: crashes show, leaks do not"
+fi
 
 if [ "$do_build" = 1 ]; then
     log "building the sanitizer tree in $build"
@@ -94,8 +104,8 @@ run_one() {
     else
         case "$policy:$status" in
             clean:0 | game:0 | kinetor:[0-4]) ;;
-            game:1) grep -qs "Errore verificatosi" "$dir/out.txt" "$dir/err.txt" && outcome=startup || outcome=exit ;;
-            *) outcome=exit ;;
+            game:1) grep -qs "Errore verificatosi" "$dir/out.txt" "$dir/err.txt" && outcome=startup || outcome="exit" ;;
+            *) outcome="exit" ;;
         esac
     fi
     echo "$outcome" > "$dir/outcome"
@@ -132,8 +142,11 @@ frame_sizes() {
     [ "${#names[@]}" -gt 14 ] || return 1
     mkdir -p "$dir"
     "$tool" mff extract "$data/gfx/gadgets.mff" "${names[@]}" "$dir" > /dev/null || return 1
-    local sizes=()
-    for n in 8 9 11 12 14; do sizes+=($(od -An -tu1 -N2 "$dir/${names[$n]}")); done
+    local sizes=() wh
+    for n in 8 9 11 12 14; do
+        read -ra wh < <(od -An -tu1 -N2 "$dir/${names[$n]}")
+        sizes+=("${wh[@]}")
+    done
     # w8,h8,w11,w12,h9,h14
     echo "${sizes[0]},${sizes[1]},${sizes[4]},${sizes[6]},${sizes[3]},${sizes[9]}"
 }
