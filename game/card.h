@@ -17,10 +17,12 @@ constexpr int kScreenLarg = 800;   // the play screen, in pixels
 constexpr int kScreenAlt = 600;
 constexpr int kCellSize = 37;      // one board cell, square
 // The board centres its cells and frame pieces on the screen and draws the
-// bevelled frame around them; along either axis the frame's outermost line
-// lies 13 pixels before the centred area and 26 pixels after the cells. This
-// holds when the frame pieces that size the board (8, 9, 11, 12, 14 of
-// gadgets.mff) are alike, whatever their size.
+// bevelled frame around them. With frame pieces that size the board (8, 9,
+// 11, 12, 14 of gadgets.mff) all alike, the frame's outermost line lies 13
+// pixels before the centred area and 26 pixels after the cells, whatever their
+// size; the limits below take that frame. The pieces of the game data differ
+// (about 11 before and 24 after across, 13 and 22 down), which gives a frame
+// inside it; the play screen's tests check every grid up to the limits on it.
 constexpr int kFrameNear = 13;
 constexpr int kFrameFar = 26;
 // First and last pixel of the frame for n cells along a screen side.
