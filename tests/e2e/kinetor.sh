@@ -114,8 +114,11 @@ head = struct.pack("<IHHHHHHH", 128, 0xAF11, 1, 321, 200, 8, 0, 5).ljust(128, b"
 open("user/big.fli", "wb").write(head + struct.pack("<IHH8x", 16, 0xF1FA, 0))
 EOF
 status 2 run --shots nogfx big.fli 100
-# No memory: the 64004 bytes of ver.fli's frame buffer are refused.
-if command -v cc > /dev/null; then
+# No memory: the 64004 bytes of ver.fli's frame buffer are refused. A
+# sanitizer build keeps its own allocator, which a preloaded one cannot replace.
+if ldd "$KINETOR_BIN" 2> /dev/null | grep -q libasan; then
+  echo "skipped exit status 1: the allocation shim cannot run under AddressSanitizer"
+elif command -v cc > /dev/null; then
   cat > nomem.c <<'EOF'
 #include <stddef.h>
 extern void* __libc_malloc(size_t);
