@@ -103,22 +103,30 @@ int Build(const tool::Args& a) {
     return 0;
 }
 
+// Reads a .cdf back into a card, reporting what it cannot carry; false when
+// the file cannot be read or decoded.
+bool ReadCard(const std::string& path, Card& card, size_t& bytes) {
+    std::string data;
+    if (!ReadFile(path, data)) {
+        std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
+        return false;
+    }
+    bytes = data.size();
+    card.name = BaseName(path);
+    std::vector<Diag> diags;
+    bool ok = cardsrc::Decompile(std::vector<uint8_t>(data.begin(), data.end()), card, diags);
+    Report(path, diags);
+    return ok;
+}
+
 int Source(const tool::Args& a) {
     if (a.empty() || a.size() > 2) {
         std::fprintf(stderr, "usage: tessella-tool cdf source CARD.cdf [OUT]\n");
         return 2;
     }
-    std::string data;
-    if (!ReadFile(a[0], data)) {
-        std::fprintf(stderr, "%s: cannot read the file\n", a[0].c_str());
-        return 1;
-    }
     Card card;
-    card.name = BaseName(a[0]);
-    std::vector<Diag> diags;
-    bool ok = cardsrc::Decompile(std::vector<uint8_t>(data.begin(), data.end()), card, diags);
-    Report(a[0], diags);
-    if (!ok) return 1;
+    size_t bytes = 0;
+    if (!ReadCard(a[0], card, bytes)) return 1;
     std::string text = "; " + card.name + "\n" + cardsrc::WriteSource(card);
     if (a.size() == 2) {
         if (!WriteFile(a[1], text)) {
@@ -166,19 +174,11 @@ int Dump(const tool::Args& a) {
         std::fprintf(stderr, "usage: tessella-tool cdf dump CARD.cdf\n");
         return 2;
     }
-    std::string data;
-    if (!ReadFile(a[0], data)) {
-        std::fprintf(stderr, "%s: cannot read the file\n", a[0].c_str());
-        return 1;
-    }
     Card card;
-    card.name = BaseName(a[0]);
-    std::vector<Diag> diags;
-    bool ok = cardsrc::Decompile(std::vector<uint8_t>(data.begin(), data.end()), card, diags);
-    Report(a[0], diags);
-    if (!ok) return 1;
+    size_t bytes = 0;
+    if (!ReadCard(a[0], card, bytes)) return 1;
     cardsrc::Numbering n = cardsrc::NumberGrid(card.larg, card.alt, card.grid);
-    std::printf("card:         %s (%zu bytes)\n", card.name.c_str(), data.size());
+    std::printf("card:         %s (%zu bytes)\n", card.name.c_str(), bytes);
     std::printf("size:         %d x %d, %d numbered cells\n", card.larg, card.alt, n.count);
     std::printf("description:  %s\n", cardsrc::Cp850ToUtf8(card.descr).c_str());
     std::printf("helps:        %d\n", card.help);
