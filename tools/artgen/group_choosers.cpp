@@ -93,14 +93,7 @@ void DrawArrowButton(cairo_t* cr, const Rect& r, bool up, bool pressed) {
 Indexed Arrow(const Palette& pal, int w, int h, double tx, double ty) {
     return Sprite(w, h, [&](cairo_t* cr) {
         cairo_translate(cr, tx, ty);
-        cairo_move_to(cr, 0.5, 0.5);
-        cairo_line_to(cr, 0.5, 15);
-        cairo_line_to(cr, 4.5, 11.5);
-        cairo_line_to(cr, 7.5, 17.5);
-        cairo_line_to(cr, 10, 16.3);
-        cairo_line_to(cr, 7.2, 10.5);
-        cairo_line_to(cr, 12, 10.5);
-        cairo_close_path(cr);
+        ArrowPath(cr);
         SetVGradient(cr, 0, 17, {{0, Rgb{255, 250, 220}}, {1, Rgb{236, 190, 90}}});
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 1);

@@ -110,14 +110,7 @@ Indexed Pointer(const Palette& pal, int kind) {
     const int n = 22;
     return Sprite(n, n, [&](cairo_t* cr) {
         // The arrow, tip at the top-left pixel.
-        cairo_move_to(cr, 0.5, 0.5);
-        cairo_line_to(cr, 0.5, 15);
-        cairo_line_to(cr, 4.5, 11.5);
-        cairo_line_to(cr, 7.5, 17.5);
-        cairo_line_to(cr, 10, 16.3);
-        cairo_line_to(cr, 7.2, 10.5);
-        cairo_line_to(cr, 12, 10.5);
-        cairo_close_path(cr);
+        ArrowPath(cr);
         SetRgb(cr, Rgb{255, 250, 236});
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 1);

@@ -321,4 +321,15 @@ void Tesserae(Canvas& cv, int x0, int y0, int w, int h, int size, int gap, Rgb g
     cairo_restore(cr);
 }
 
+void ArrowPath(cairo_t* cr) {
+    cairo_move_to(cr, 0.5, 0.5);
+    cairo_line_to(cr, 0.5, 15);
+    cairo_line_to(cr, 4.5, 11.5);
+    cairo_line_to(cr, 7.5, 17.5);
+    cairo_line_to(cr, 10, 16.3);
+    cairo_line_to(cr, 7.2, 10.5);
+    cairo_line_to(cr, 12, 10.5);
+    cairo_close_path(cr);
+}
+
 }  // namespace art

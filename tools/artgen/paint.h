@@ -78,4 +78,7 @@ Rgb Marble(double x, double y, Rgb base, Rgb vein, double scale, unsigned seed, 
 void Tesserae(Canvas& cv, int x0, int y0, int w, int h, int size, int gap, Rgb grout,
               const std::function<Rgb(int, int)>& fn, unsigned seed);
 
+// The outline of the pointer arrow, tip at (0.5, 0.5), as the current path.
+void ArrowPath(cairo_t* cr);
+
 }  // namespace art
