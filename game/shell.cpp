@@ -168,6 +168,11 @@ void OpenCard(uint8_t Type) {
     NewScheda.LoadSAV(path);
     PntScheda = &NewScheda;
     MakeScheda();
+    // A save may have given the player his first card: the menu shows it.
+    if (Player.IsPlayer()) {
+        Player.LoadData();
+        MainEnab[1] = Player.NumSchede(3) != 0 ? 1 : 0;
+    }
 }
 
 void MenuLoop(uint8_t Ris) {
