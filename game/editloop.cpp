@@ -13,6 +13,7 @@
 #include "assets.h"
 #include "panel.h"
 #include "platform/dos.h"
+#include "scrkit.h"
 #include "scheda.h"
 #include "settings.h"
 #include "shell.h"
@@ -59,6 +60,7 @@ constexpr int kDel = 1083, kF1 = 1059, kShiftF1 = 1084, kF2 = 1060, kF3 = 1061, 
               kF6 = 1064, kF7 = 1065, kF10 = 1068, kShiftF10 = 1093;
 constexpr uint8_t kSaveMsg = 3, kDoneMsg = 5;
 constexpr int kMsgX = 75;
+constexpr char kSaveFailedHint[] = "Si torna alla scheda: Esc per riprovare.";
 
 int PollEvent() {
     for (;;) {
@@ -286,7 +288,11 @@ void EditScheda1() {
         }
         std::string dir = ProgressDir();
         int k = ShowMessage(kSaveMsg, kMsgX, nullptr, true);
-        if (k != 'n' && k != kEscape) s.Save(dir.c_str());
+        if (k != 'n' && k != kEscape && s.Save(dir.c_str()) != cardcode::kOk) {
+            // Nothing is lost: the player stays on the card and can try again.
+            SaveFailed(kSaveFailedHint);
+            continue;
+        }
         if (finished) k = 0;
         if (k != kEscape) break;
     }

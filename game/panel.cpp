@@ -14,6 +14,7 @@
 #include "memutl.h"
 #include "platform/dos.h"
 #include "scheda.h"
+#include "scrkit.h"
 #include "settings.h"
 #include "shell.h"
 #include "svga.h"
@@ -208,7 +209,7 @@ void SelSfondo() {
         DrawScheda1();
         if (Player.IsPlayer()) {
             std::string path = std::string(".\\player\\") + Player.GetName() + "\\option.opt";
-            SaveOpt(path.c_str());
+            if (SaveOpt(path.c_str()) != 0) SaveFailed("Lo sfondo vale ora, ma non e' salvato.");
         }
     }
     MapSplit();

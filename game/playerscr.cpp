@@ -245,8 +245,9 @@ void ScegliPlayer() {
             bool was = ptr.Erase();
             PressMark(s, code - 1);
             if (code == 8) {
-                if (l.WhatPLayer) std::strcpy(FilePlayer, names + kSlot * (l.WhatPLayer - 1));
-                else FilePlayer[0] = 0;
+                // The directory's whole name, not the 7 letters the list
+                // shows: a listed player opens as himself.
+                if (!l.WhatPLayer || !PlayerName(l.WhatPLayer, nullptr)) FilePlayer[0] = 0;
                 Esci = true;
             } else if (code == 9) {
                 FilePlayer[0] = 0;

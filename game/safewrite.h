@@ -1,6 +1,7 @@
 // Writing a file without ever losing the one it replaces: the new content goes
-// to a temporary file beside it, is committed to the disk, and only then takes
-// the old file's name in one step.
+// to a temporary file beside it, with a name of its own, is committed to the
+// disk, and only then takes the old file's name in one step. A write that
+// fails says so on stderr and leaves its reason for the screen that asked.
 #pragma once
 
 #include <cstdio>
@@ -8,10 +9,24 @@
 
 namespace safewrite {
 
-// The temporary beside `path`: same folder, same base name, extension ".$$$".
-std::string TempName(const char* path);
+// The last write that failed: the DOS path it was for and the reason (an
+// errno value).
+struct Failure {
+    std::string file;
+    int err = 0;
+};
+const Failure& LastFailure();
+// Records a failure of a write that does not go through Begin (a folder that
+// cannot be made) and reports it on stderr.
+void Fail(const char* path, int err);
 
-// Opens the temporary of `path` for binary writing; null when it cannot.
+// Called before each step of a write that reaches the disk (0 create, 1 write
+// out, 2 commit, 3 close, 4 rename, 5 folder sync): the seam through which
+// tests end the program at every one of them. Null in the game.
+extern void (*StepHook)(int step);
+
+// Opens a new temporary beside `path` for binary writing, created exclusively
+// and never through a link; null when it cannot.
 FILE* Begin(const char* path, std::string& temp);
 
 // Commits and closes `f`, then moves the temporary over `path`. 0 when done;
@@ -19,7 +34,11 @@ FILE* Begin(const char* path, std::string& temp);
 // replaced. On failure the temporary is removed and `path` is untouched.
 int Commit(FILE* f, const std::string& temp, const char* path);
 
-// Closes and removes an unfinished temporary.
-void Abandon(FILE* f, const std::string& temp);
+// Closes and removes an unfinished temporary (a write that failed: recorded).
+void Abandon(FILE* f, const std::string& temp, const char* path);
+
+// Removes the temporaries of writes that never finished ("*.$$$") from a
+// folder of the user's folder, such as ".\player\MARIO\"; how many.
+int RemoveStrays(const char* dir);
 
 }  // namespace safewrite

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "media.h"
 
@@ -84,3 +85,17 @@ private:
     int16_t dx, dy;
     int16_t px = 0, py = 0;   // where the background was saved
 };
+
+// The box that says a save failed, on whatever screen asked for the save: the
+// file and the reason (from the last failure of the safe writer), what the
+// player can do now (Hint), until a key or a click. Drawn in the colours of
+// the palette on show, and taken away again.
+namespace savebox {
+extern const char* const kTitle;
+extern const char* const kPressKey;
+// The reason of an errno value, in the game's words.
+const char* Reason(int err);
+// The line that names the file and the reason.
+std::string Detail(const std::string& file, int err);
+}  // namespace savebox
+void SaveFailed(const char* Hint);

@@ -3,6 +3,8 @@
 // sequence and the main menu loop with its six choices.
 #include "shell.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +16,8 @@
 #include "palette.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
+#include "safewrite.h"
+#include "scrkit.h"
 #include "screens.h"
 #include "settings.h"
 #include "svga.h"
@@ -55,6 +59,7 @@ bool g_made = false;
 constexpr uint16_t kNeedPages = 79;
 constexpr uint8_t kNeedHandles = 8;
 constexpr char kIntro[] = "kinetor.exe ver.fli 100";
+constexpr char kNewPlayerFailed[] = "Il nuovo giocatore non e' stato creato.";
 
 }  // namespace
 
@@ -132,20 +137,33 @@ void ExitFnt() {
 
 void TakePlayer() {
     if (!FilePlayer[0]) return;
-    Player.SetName(FilePlayer);
     // The search reuses FilePlayer: the name is taken before it.
-    char name[sizeof Player.Name];
-    std::memcpy(name, Player.GetName(), sizeof name);
+    char name[sizeof Player.Name] = {};
+    std::memcpy(name, FilePlayer, std::min(std::strlen(FilePlayer), sizeof name - 1));
     std::string dir = std::string(".\\player\\") + name;
     if (SerchPlayer(name, nullptr)) {
+        Player.SetName(name);
         Player.LoadData();
         std::string opt = dir + "\\option.opt";
         if (!OpenOpt(opt.c_str())) DefOpt();
     } else {
-        dos::mkdir(dir.c_str());
-        // A player whose description cannot be written still gets his own,
-        // empty, card list rather than the previous player's.
-        Player.NewDesc();
+        // A new player is taken only once his directory and "desc.txt" are
+        // on the disk; otherwise the box says why and the previous player
+        // stays, so that nothing is played that cannot be saved.
+        if (dos::mkdir(dir.c_str()) != 0 && !dos::exists(dir.c_str())) {
+            safewrite::Fail((dir + "\\desc.txt").c_str(), errno);
+            SaveFailed(kNewPlayerFailed);
+            return;
+        }
+        ClasPlayer fresh;
+        fresh.SetName(name);
+        // An existing description is never written over.
+        std::string desc = dir + "\\desc.txt";
+        if (!dos::exists(desc.c_str()) && fresh.NewDesc() != 0) {
+            SaveFailed(kNewPlayerFailed);
+            return;
+        }
+        Player.SetName(name);
         Player.LoadData();
     }
     MainEnab[1] = Player.NumSchede(3) != 0 ? 1 : 0;
@@ -203,6 +221,16 @@ int GameMain(int argc, char** argv) {
     Col = 8;
     WordEna = WordSel = WordDen = EmsExit = nullptr;
     if (!Risorse()) return 1;
+    // One game at a time on a user's folder: a second one would write over
+    // the first one's saves.
+    std::string where;
+    if (dos::lockfolder(&where) == 1) {
+        dos::printf("La cartella dei giocatori e' gia' in uso da un'altra partita:\n  %s\n"
+                    "Impossibile continuare\n\n",
+                    where.c_str());
+        return 1;
+    }
+    RepairPlayers();
 
     Errore = 0;
     dos::atexit(ExitFnt);
