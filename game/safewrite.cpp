@@ -8,14 +8,17 @@
 
 namespace safewrite {
 
-void (*StepHook)(int step) = nullptr;
+int (*StepHook)(int step) = nullptr;
 
 namespace {
 
 Failure g_last;
 
-void Step(int n) {
-    if (StepHook) StepHook(n);
+// 0, or the errno value the test seam makes this step fail with.
+int Injected(int step) {
+    int err = StepHook ? StepHook(step) : 0;
+    if (err) errno = err;
+    return err;
 }
 
 }  // namespace
@@ -31,41 +34,33 @@ void Fail(const char* path, int err) {
 }
 
 FILE* Begin(const char* path, std::string& temp) {
-    Step(0);
-    FILE* f = dos::fcreatetemp(path, temp);
+    FILE* f = Injected(kCreate) ? nullptr : dos::fcreatetemp(path, temp);
     if (!f) Fail(path, errno);
     return f;
 }
 
 int Commit(FILE* f, const std::string& temp, const char* path) {
-    Step(1);
-    bool ok = std::fflush(f) == 0;
-    int err = ok ? 0 : errno;
-    Step(2);
-    if (ok && dos::fcommit(f) != 0) {
-        ok = false;
-        err = errno;
-    }
-    Step(3);
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
+    int err = Injected(kWriteOut);
+    if (!err && std::fflush(f) != 0) err = errno;
+    if (!err) err = Injected(kCommit);
+    if (!err && dos::fcommit(f) != 0) err = errno;
+    int close_err = Injected(kClose);
+    if (std::fclose(f) != 0 && !close_err) close_err = errno;
+    if (!err) err = close_err;
+    if (err) {
         dos::remove(temp.c_str());
         Fail(path, err);
         return 1;
     }
-    Step(4);
-    if (dos::rename(temp.c_str(), path) != 0) {
+    err = Injected(kRename);
+    if (err || dos::rename(temp.c_str(), path) != 0) {
         err = errno;
         dos::remove(temp.c_str());
         Fail(path, err);
         return 2;
     }
-    Step(5);
     // The new name is on the disk before the program goes on.
-    dos::fsyncdir(path);
+    if (!Injected(kSyncFolder)) dos::fsyncdir(path);
     return 0;
 }
 

@@ -20,10 +20,12 @@ const Failure& LastFailure();
 // cannot be made) and reports it on stderr.
 void Fail(const char* path, int err);
 
-// Called before each step of a write that reaches the disk (0 create, 1 write
-// out, 2 commit, 3 close, 4 rename, 5 folder sync): the seam through which
-// tests end the program at every one of them. Null in the game.
-extern void (*StepHook)(int step);
+// The steps of a write that reach the disk, in their order.
+enum Step { kCreate, kWriteOut, kCommit, kClose, kRename, kSyncFolder, kSteps };
+// Called before each step: the seam through which tests end the program at
+// every one of them, or make the step fail with the errno value returned
+// (0 lets it run). Null in the game.
+extern int (*StepHook)(int step);
 
 // Opens a new temporary beside `path` for binary writing, created exclusively
 // and never through a link; null when it cannot.
