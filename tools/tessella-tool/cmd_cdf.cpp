@@ -10,6 +10,7 @@
 
 #include "card.h"
 #include "cardsrc.h"
+#include "generate.h"
 #include "command.h"
 
 namespace {
