@@ -60,7 +60,6 @@ constexpr int kDel = 1083, kF1 = 1059, kShiftF1 = 1084, kF2 = 1060, kF3 = 1061, 
               kF6 = 1064, kF7 = 1065, kF10 = 1068, kShiftF10 = 1093;
 constexpr uint8_t kSaveMsg = 3, kDoneMsg = 5;
 constexpr int kMsgX = 75;
-constexpr char kSaveFailedHint[] = "Si torna alla scheda: Esc per riprovare.";
 
 int PollEvent() {
     for (;;) {
@@ -290,7 +289,7 @@ void EditScheda1() {
         int k = ShowMessage(kSaveMsg, kMsgX, nullptr, true);
         if (k != 'n' && k != kEscape && s.Save(dir.c_str()) != cardcode::kOk) {
             // Nothing is lost: the player stays on the card and can try again.
-            SaveFailed(kSaveFailedHint);
+            SaveFailed(savebox::kCard);
             continue;
         }
         if (finished) k = 0;

@@ -191,7 +191,7 @@ bool SavePlayerOpt() {
     Player.GetPath(path);
     std::strcat(path, "option.opt");
     if (SaveOpt(path) == 0) return true;
-    SaveFailed("Le opzioni valgono ora, ma non sono salvate.");
+    SaveFailed(savebox::kOptions);
     return false;
 }
 
@@ -252,7 +252,7 @@ uint8_t OpenSave(uint8_t Save) {
         r = OpenOpt(file.c_str());
     Start = 0;
     SVgaSetStart(0, 0);
-    if (failed) SaveFailed("Le opzioni non sono salvate con questo nome.");
+    if (failed) SaveFailed(savebox::kNamedOptions);
     return r;
 }
 

@@ -209,7 +209,7 @@ void SelSfondo() {
         DrawScheda1();
         if (Player.IsPlayer()) {
             std::string path = std::string(".\\player\\") + Player.GetName() + "\\option.opt";
-            if (SaveOpt(path.c_str()) != 0) SaveFailed("Lo sfondo vale ora, ma non e' salvato.");
+            if (SaveOpt(path.c_str()) != 0) SaveFailed(savebox::kBackground);
         }
     }
     MapSplit();

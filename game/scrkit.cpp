@@ -145,19 +145,32 @@ namespace savebox {
 
 const char* const kTitle = "Salvataggio non riuscito";
 const char* const kPressKey = "Premi un tasto.";
+const char* const kCard = "Si torna alla scheda: Esc per riprovare.";
+const char* const kOptions = "Le opzioni valgono ora, ma non sono salvate.";
+const char* const kNamedOptions = "Le opzioni non sono salvate con questo nome.";
+const char* const kBackground = "Lo sfondo vale ora, ma non e' salvato.";
+const char* const kNewPlayer = "Il nuovo giocatore non e' stato creato.";
+const char* const kReasons[6] = {
+    "disco pieno",
+    "disco protetto dalla scrittura",
+    "cartella non scrivibile",
+    "al suo posto c'e' una cartella",
+    "al suo posto c'e' un collegamento",
+    "errore di scrittura sul disco",
+};
 
 const char* Reason(int err) {
     switch (err) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return "disco pieno";
-    case EROFS: return "disco protetto dalla scrittura";
+    case EFBIG: return kReasons[0];
+    case EROFS: return kReasons[1];
     case EACCES:
-    case EPERM: return "cartella non scrivibile";
-    case EISDIR: return "al suo posto c'e' una cartella";
+    case EPERM: return kReasons[2];
+    case EISDIR: return kReasons[3];
     case EEXIST:
-    case ELOOP: return "al suo posto c'e' un collegamento";
-    default: return "errore di scrittura sul disco";
+    case ELOOP: return kReasons[4];
+    default: return kReasons[5];
     }
 }
 

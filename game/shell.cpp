@@ -59,7 +59,6 @@ bool g_made = false;
 constexpr uint16_t kNeedPages = 79;
 constexpr uint8_t kNeedHandles = 8;
 constexpr char kIntro[] = "kinetor.exe ver.fli 100";
-constexpr char kNewPlayerFailed[] = "Il nuovo giocatore non e' stato creato.";
 
 }  // namespace
 
@@ -152,7 +151,7 @@ void TakePlayer() {
         // stays, so that nothing is played that cannot be saved.
         if (dos::mkdir(dir.c_str()) != 0 && !dos::exists(dir.c_str())) {
             safewrite::Fail((dir + "\\desc.txt").c_str(), errno);
-            SaveFailed(kNewPlayerFailed);
+            SaveFailed(savebox::kNewPlayer);
             return;
         }
         ClasPlayer fresh;
@@ -160,7 +159,7 @@ void TakePlayer() {
         // An existing description is never written over.
         std::string desc = dir + "\\desc.txt";
         if (!dos::exists(desc.c_str()) && fresh.NewDesc() != 0) {
-            SaveFailed(kNewPlayerFailed);
+            SaveFailed(savebox::kNewPlayer);
             return;
         }
         Player.SetName(name);
