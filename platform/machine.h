@@ -159,6 +159,7 @@ public:
         int32_t min_x = 0, max_x = 639, min_y = 0, max_y = 199;
         int cursor = -1;                     // shown when >= 0
         bool unseen = false;                 // a button change no query has seen
+        int16_t wheel = 0;                   // unread wheel notches, + towards the user
     } mouse;
     std::function<void(int&, int&)> probe;
     void Int33(Regs& r);

@@ -240,6 +240,13 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, ScriptEr
             step.kind = cmd == "press" ? ScriptStep::Kind::Press : ScriptStep::Kind::Release;
             step.button = *button;
             add(step);
+        } else if (cmd == "wheel") {
+            int64_t n = 0;
+            if (!arity(1, 1) || !ParseInt(w[1], -100, 100, n) || n == 0)
+                return fail("wheel takes the notches to turn, 1 to 100 down or -1 to -100 up");
+            step.kind = ScriptStep::Kind::Wheel;
+            step.notches = int(n);
+            add(step);
         } else if (cmd == "wait") {
             int64_t ms = 0;
             if (!arity(1, 1) || !ParseInt(w[1], 0, kMaxWaitMs, ms))
