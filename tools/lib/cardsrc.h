@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "card.h"
+#include "game/model/card.h"
 
 namespace cardsrc {
 

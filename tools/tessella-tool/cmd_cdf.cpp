@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "card.h"
 #include "cardsrc.h"
 #include "command.h"
+#include "game/model/card.h"
 
 namespace {
 
