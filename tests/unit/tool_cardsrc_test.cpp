@@ -7,6 +7,7 @@
 
 #include "cardsrc.h"
 #include "game/model/card.h"
+#include "generate.h"
 
 using cardsrc::Card;
 using cardsrc::Diag;

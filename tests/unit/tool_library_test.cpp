@@ -11,6 +11,7 @@
 
 #include "cardsrc.h"
 #include "game/model/card.h"
+#include "generate.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

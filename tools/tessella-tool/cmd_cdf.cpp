@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cardsrc.h"
+#include "generate.h"
 #include "command.h"
 #include "game/model/card.h"
 
