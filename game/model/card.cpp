@@ -15,23 +15,7 @@ ClasScheda* PntScheda = nullptr;
 
 namespace {
 
-const char kCdfMagic[7] = {'A', 'R', 'T', 'K', 'E', 'L', 'P'};
-const char kSavMagic[7] = {'K', 'E', 'L', 'P', 'A', 'R', 'T'};
 const char kLibrary[] = ".\\data\\cdf\\";
-
-// Word starts on a bare grid, so that a file can be checked before it becomes
-// a card.
-bool Black(const char* g, int larg, int x, int y) { return g[y * larg + x] == 0; }
-
-bool StartsOriz(const char* g, int larg, int x, int y) {
-    if (Black(g, larg, x, y) || x + 1 >= larg || Black(g, larg, x + 1, y)) return false;
-    return x == 0 || Black(g, larg, x - 1, y);
-}
-
-bool StartsVert(const char* g, int larg, int alt, int x, int y) {
-    if (Black(g, larg, x, y) || y + 1 >= alt || Black(g, larg, x, y + 1)) return false;
-    return y == 0 || Black(g, larg, x, y - 1);
-}
 
 char* CopyText(const char* text, unsigned len) {
     char* p = new (std::nothrow) char[len + 1];
@@ -43,32 +27,15 @@ char* CopyText(const char* text, unsigned len) {
 
 }  // namespace
 
-bool ByteReader::Read(void* dst, size_t n) {
-    if (n > size - pos) return false;
-    std::memcpy(dst, data + pos, n);
-    pos += n;
-    return true;
-}
-
-bool ByteReader::U16(uint16_t& v) {
-    uint8_t b[2];
-    if (!Read(b, 2)) return false;
-    v = uint16_t(b[0] | (b[1] << 8));
-    return true;
-}
-
 uint8_t CheckCardGrid(const char* Dati, uint8_t Larg, uint8_t Alt) {
     if (Larg == 0 || Alt == 0 || Larg > cardlimits::kMaxLarg || Alt > cardlimits::kMaxAlt)
         return cardcode::kBadSize;
-    int cells = Larg * Alt;
-    for (int i = 0; i < cells; i++) {
+    size_t cells = size_t(Larg) * Alt;
+    for (size_t i = 0; i < cells; i++) {
         uint8_t c = uint8_t(Dati[i]);
         if (c != 0 && (c < 'a' || c > 'z')) return cardcode::kBadLetter;
     }
-    int numbers = 0;
-    for (int y = 0; y < Alt; y++)
-        for (int x = 0; x < Larg; x++)
-            if (StartsOriz(Dati, Larg, x, y) || StartsVert(Dati, Larg, Alt, x, y)) numbers++;
+    int numbers = cdf::NumberGrid(Larg, Alt, Dati, cells).count;
     return numbers > cardlimits::kMaxNumbers ? cardcode::kTooManyNumbers : cardcode::kOk;
 }
 
@@ -80,11 +47,9 @@ ClasScheda::ClasScheda()
 
 ClasScheda::~ClasScheda() { UnLoad(); }
 
-uint8_t ClasScheda::IsOriz(uint8_t x, uint8_t y) const { return StartsOriz(Dati, Larg, x, y); }
+uint8_t ClasScheda::IsOriz(uint8_t x, uint8_t y) const { return cdf::StartsAcross(Dati, Larg, x, y); }
 
-uint8_t ClasScheda::IsVert(uint8_t x, uint8_t y) const {
-    return StartsVert(Dati, Larg, Alt, x, y);
-}
+uint8_t ClasScheda::IsVert(uint8_t x, uint8_t y) const { return cdf::StartsDown(Dati, Larg, Alt, x, y); }
 
 uint8_t ClasScheda::LenOfWord(uint8_t x, uint8_t y, uint8_t Type) const {
     uint8_t dir = Type & 127;
@@ -171,12 +136,9 @@ uint8_t ClasScheda::GetInsWord(uint8_t x, uint8_t y, uint8_t Dir, char* Buf) con
 }
 
 void ClasScheda::MakeNum() {
-    std::memset(Number, 0, size_t(Larg) * Alt);
-    uint8_t count = 0;
-    for (int y = 0; y < Alt; y++)
-        for (int x = 0; x < Larg; x++)
-            if (IsOriz(uint8_t(x), uint8_t(y)) || IsVert(uint8_t(x), uint8_t(y)))
-                Number[y * Larg + x] = char(++count);
+    size_t cells = size_t(Larg) * Alt;
+    cdf::Numbering n = cdf::NumberGrid(Larg, Alt, Dati, cells);
+    for (size_t i = 0; i < cells; i++) Number[i] = char(n.number[i]);
 }
 
 uint16_t ClasScheda::CalcBlock() const {
@@ -266,26 +228,21 @@ uint16_t ClasScheda::AdjDescrO(char** Pnt, uint16_t Dim) { return AdjDescr(Pnt, 
 
 uint16_t ClasScheda::AdjDescrV(char** Pnt, uint16_t Dim) { return AdjDescr(Pnt, Dim, 1); }
 
-uint8_t ClasScheda::ReadDefs(ByteReader& in, char*& Block, char** Table, uint16_t& Count,
-                             uint8_t Dir) {
-    uint16_t dim;
-    if (!in.U16(dim)) return cardcode::kBadDefs;
+uint8_t ClasScheda::ReadDefs(std::string_view Src, char*& Block, char** Table, uint16_t& Count, uint8_t Dir) {
+    uint16_t dim = uint16_t(Src.size());
     Block = new (std::nothrow) char[dim ? dim : 1];
     if (!Block) return cardcode::kNoMemoryDefs;
-    if (!in.Read(Block, dim)) return cardcode::kBadDefs;
+    std::memcpy(Block, Src.data(), dim);
     // One string per word start of the direction, each ending in the block.
     unsigned starts = 0;
     for (int y = 0; y < Alt; y++)
         for (int x = 0; x < Larg; x++)
             if (Dir == 0 ? IsOriz(uint8_t(x), uint8_t(y)) : IsVert(uint8_t(x), uint8_t(y))) starts++;
-    size_t pos = 0;
-    for (unsigned s = 0; s < starts; s++) {
-        const void* nul = pos < dim ? std::memchr(Block + pos, 0, dim - pos) : nullptr;
-        if (!nul) return cardcode::kBadDefs;
-        size_t len = size_t(static_cast<const char*>(nul) - (Block + pos));
-        if (len > size_t(cardlimits::kMaxDefLen)) return cardcode::kBadDefs;
-        pos += len + 1;
-    }
+    std::vector<std::string_view> strings;
+    size_t used, at;
+    if (cdf::Split(Src, starts, strings, used, at) != cdf::BlockFault::None) return cardcode::kBadDefs;
+    for (std::string_view d : strings)
+        if (d.size() > size_t(cardlimits::kMaxDefLen)) return cardcode::kBadDefs;
     Table[0] = Block;
     Count = AdjDescr(Table, dim, Dir);
     return cardcode::kOk;
@@ -310,15 +267,19 @@ uint8_t ClasScheda::LoadFile(const char* File) {
 
 uint8_t ClasScheda::LoadBytes(const void* Data, size_t Size) {
     Release();
-    ByteReader in{static_cast<const uint8_t*>(Data), Size};
     auto fail = [&](uint8_t code) {
         Release();
         return code;
     };
-    CDF_Str h;
-    if (!in.Read(&h, sizeof h)) return fail(cardcode::kBadHeader);
-    if (std::memcmp(h.Header, kCdfMagic, sizeof kCdfMagic) != 0) return fail(cardcode::kBadMagic);
-    if (h.Type != 1) return fail(cardcode::kBadType);
+    cdf::Parts parts;
+    cdf::Fault fault = cdf::Read(static_cast<const uint8_t*>(Data), Size, parts);
+    switch (fault) {
+    case cdf::Fault::ShortHeader: return fail(cardcode::kBadHeader);
+    case cdf::Fault::BadMagic: return fail(cardcode::kBadMagic);
+    case cdf::Fault::BadType: return fail(cardcode::kBadType);
+    default: break;
+    }
+    const CDF_Str& h = parts.header;
     if (h.DescLen > 0) {
         Descr = CopyText(h.Descr, h.DescLen);
         if (!Descr) return fail(cardcode::kNoMemory);
@@ -337,10 +298,15 @@ uint8_t ClasScheda::LoadBytes(const void* Data, size_t Size) {
     if (!Dati || !DatiIns || !Number) return fail(cardcode::kNoMemory);
     Larg = h.Larg;
     Alt = h.Alt;
-    if (!in.Read(Dati, cells)) return fail(cardcode::kShortGrid);
+    if (fault == cdf::Fault::ShortGrid) return fail(cardcode::kShortGrid);
+    std::memcpy(Dati, parts.grid.data(), cells);
     if (uint8_t code = CheckCardGrid(Dati, Larg, Alt)) return fail(code);
-    if (uint8_t code = ReadDefs(in, PntOriz, DescrOriz, NumDescO, 0)) return fail(code);
-    if (uint8_t code = ReadDefs(in, PntVert, DescrVert, NumDescV, 1)) return fail(code);
+    for (int b = 0; b < 2; b++) {
+        if (fault != cdf::Fault::None && parts.faultBlock == b) return fail(cardcode::kBadDefs);
+        uint8_t code = b == 0 ? ReadDefs(parts.block[0], PntOriz, DescrOriz, NumDescO, 0)
+                              : ReadDefs(parts.block[1], PntVert, DescrVert, NumDescV, 1);
+        if (code) return fail(code);
+    }
     TotBlock = CalcBlock();
     MakeNum();
     std::memset(DatiIns, ' ', cells);
@@ -361,7 +327,7 @@ uint8_t ClasScheda::LoadSAVFile(const char* File) {
     };
     SAV_Str h;
     if (std::fread(&h, sizeof h, 1, f) != 1) return fail(cardcode::kBadHeader);
-    if (std::memcmp(h.Header, kSavMagic, sizeof kSavMagic) != 0) return fail(cardcode::kBadMagic);
+    if (std::memcmp(h.Header, cdf::kSavMagic, sizeof cdf::kSavMagic) != 0) return fail(cardcode::kBadMagic);
     if (h.Type != 1) return fail(cardcode::kBadType);
     if (!IsLoaded() || h.Alt != Alt || h.Larg != Larg) return fail(cardcode::kOtherSize);
     delete[] Descr;
@@ -391,7 +357,7 @@ uint8_t ClasScheda::SaveFile(const char* File) const {
     if (!IsLoaded()) return cardcode::kNotLoaded;
     SAV_Str h;
     std::memset(&h, 0, sizeof h);
-    std::memcpy(h.Header, kSavMagic, sizeof kSavMagic);
+    std::memcpy(h.Header, cdf::kSavMagic, sizeof cdf::kSavMagic);
     h.Type = 1;
     if (Descr) {
         size_t len = std::strlen(Descr);
@@ -437,8 +403,8 @@ uint8_t ClasScheda::ReadDim(uint8_t* Dx, uint8_t* Dy) const {
     CDF_Str h;
     uint8_t code = cardcode::kOk;
     if (std::fread(&h, sizeof h, 1, f) != 1) code = cardcode::kBadHeader;
-    else if (std::memcmp(h.Header, kCdfMagic, sizeof kCdfMagic) != 0) code = cardcode::kBadMagic;
-    else if (h.Type != 1) code = cardcode::kBadType;
+    else if (std::memcmp(h.Header, cdf::kCdfMagic, sizeof cdf::kCdfMagic) != 0) code = cardcode::kBadMagic;
+    else if (h.Type != cdf::kType) code = cardcode::kBadType;
     else {
         *Dx = h.Larg;
         *Dy = h.Alt;

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "game/model/cdf.h"
 
 // Board and miniature geometry that bounds the size of a card.
 namespace cardlimits {
@@ -83,44 +86,6 @@ constexpr uint8_t kBadDefs = 11;        // Load: a definitions block short, with
 constexpr uint8_t kNotLoaded = 8;       // Save: no card is loaded
 
 }  // namespace cardcode
-
-// Header of a card definition file, 271 bytes.
-struct CDF_Str {
-    char Header[7];          // "ARTKELP"
-    uint8_t Type;            // 1
-    uint8_t DescLen;
-    char Descr[256];
-    uint8_t DefScrForm;
-    uint8_t AutoCorrect;
-    uint8_t CtrlIns;
-    uint8_t Help;
-    uint8_t Larg;
-    uint8_t Alt;
-};
-static_assert(sizeof(CDF_Str) == 271);
-
-// Header of a progress file, 270 bytes.
-struct SAV_Str {
-    char Header[7];          // "KELPART"
-    uint8_t Type;            // 1
-    uint8_t DescLen;
-    char Descr[256];
-    uint8_t PercFull;        // 0..100
-    uint8_t Correct;         // 1 when every letter cell held its solution letter
-    uint8_t ScrenForm;
-    uint8_t Larg;
-    uint8_t Alt;
-};
-static_assert(sizeof(SAV_Str) == 270);
-
-// Reads a card file in memory without ever going past its end.
-struct ByteReader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    bool Read(void* dst, size_t n);
-    bool U16(uint16_t& v);
-};
 
 class ClasScheda {
 public:
@@ -206,7 +171,7 @@ public:
 
 private:
     uint16_t AdjDescr(char** Pnt, uint16_t Dim, uint8_t Dir);
-    uint8_t ReadDefs(ByteReader& in, char*& Block, char** Table, uint16_t& Count, uint8_t Dir);
+    uint8_t ReadDefs(std::string_view Src, char*& Block, char** Table, uint16_t& Count, uint8_t Dir);
     void Release();
     uint8_t Letter(int x, int y) const { return uint8_t(Dati[y * Larg + x]); }
 };
