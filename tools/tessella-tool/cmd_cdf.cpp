@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "card.h"
 #include "cardsrc.h"
 #include "generate.h"
 #include "command.h"
+#include "game/model/card.h"
 
 namespace {
 
