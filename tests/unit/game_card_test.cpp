@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "card.h"
 #include "card_fixture.h"
+#include "game/model/card.h"
+#include "game/model/safewrite.h"
 #include "platform/dos.h"
-#include "safewrite.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

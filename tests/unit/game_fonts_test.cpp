@@ -9,13 +9,13 @@
 #include <regex>
 #include <set>
 
-#include "card.h"
-#include "credits.h"
-#include "fontcls.h"
-#include "panel.h"
+#include "TOOL_SRC/fontcls.h"
+#include "game/common/savebox.h"
+#include "game/model/card.h"
+#include "game/model/settings.h"
+#include "game/play/panel.h"
+#include "game/shell/credits.h"
 #include "platform/dos.h"
-#include "scrkit.h"
-#include "settings.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

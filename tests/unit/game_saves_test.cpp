@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "card.h"
 #include "card_fixture.h"
+#include "game/model/card.h"
+#include "game/model/player.h"
+#include "game/model/safewrite.h"
+#include "game/model/settings.h"
 #include "platform/dos.h"
-#include "player.h"
-#include "safewrite.h"
-#include "settings.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

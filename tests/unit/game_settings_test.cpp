@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/model/safewrite.h"
+#include "game/model/settings.h"
 #include "platform/dos.h"
-#include "safewrite.h"
-#include "settings.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
