@@ -51,6 +51,9 @@ const char* Reason(int err) {
 std::string Detail(const std::string& file, int err) {
     size_t cut = file.find_last_of("\\/");
     std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
+    // Shown as DOS shows file names: in capitals.
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return name + ": " + Reason(err);
 }
 

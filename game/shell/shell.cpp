@@ -95,8 +95,10 @@ void TakePlayer() {
         // on the disk; otherwise the box says why and the previous player
         // stays, so that nothing is played that cannot be saved.
         std::string desc = dir + "\\desc.txt";
-        if (dos::mkdir(dir.c_str()) != 0 && !dos::exists(dir.c_str())) {
-            safewrite::Fail(desc.c_str(), errno);
+        int made = dos::mkdir(dir.c_str());
+        int err = errno;
+        if (made != 0 && !dos::exists(dir.c_str())) {
+            safewrite::Fail(desc.c_str(), err);
             SaveFailed(savebox::kNewPlayer);
             return;
         }
