@@ -85,7 +85,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"enter", bios::kEnter},  {"esc", bios::kEsc},   {"backspace", bios::kBackspace}, {"tab", bios::kTab},
     {"space", bios::kSpace},  {"up", bios::kUp},    {"down", bios::kDown},      {"left", bios::kLeft},
     {"right", bios::kRight},  {"pgup", bios::kPgUp},  {"pgdn", bios::kPgDn},      {"del", bios::kDel},
-    {"shiftdel", bios::kShiftDel},
+    {"shiftdel", bios::kShiftDel}, {"home", bios::kHome}, {"end", bios::kEnd},
 };
 
 // Scan codes of the US keyboard for printable ASCII, from 0x20.

@@ -39,7 +39,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, ScriptEr
 bool LoadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& message);
 
 // The BIOS code of a key name (Enter, Esc, Backspace, Tab, Space, Up, Down,
-// Left, Right, PgUp, PgDn, Del, ShiftDel, F1..F10, ShiftF1..ShiftF10; any case)
+// Left, Right, PgUp, PgDn, Home, End, Del, ShiftDel, F1..F10, ShiftF1..ShiftF10;
+// any case)
 // or of a single printable character.
 std::optional<uint16_t> KeyByName(std::string_view name);
 
