@@ -288,6 +288,18 @@ Bytes PcxPalette(const std::string& rel) {
     return pal;
 }
 
+TEST_F(GameData, ColourZeroIsBlackOnEveryScreenThatCurtainsAndWipesCover) {
+    // The wipes into the player chooser and the options draw colour 0 over
+    // the menu, the curtain into play over the crossword chooser, the clears
+    // of play and credits over their own pictures.
+    for (const char* rel : {"gfx/mainmenu.pcx", "gfx/player.pcx", "gfx/option.pcx", "gfx/scheda.pcx", "gfx/split.pcx",
+                            "gfx/quorvels.pcx"}) {
+        Bytes pal = PcxPalette(rel);
+        ASSERT_GE(pal.size(), 3u) << rel;
+        EXPECT_EQ(pal[0] | pal[1] | pal[2], 0) << rel << ": colour 0 is not black";
+    }
+}
+
 TEST_F(GameData, PicturesShownTogetherShareTheirPalette) {
     auto img = Members("gfx/image.mff");
     ASSERT_EQ(img.size(), 117u);
