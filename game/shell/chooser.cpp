@@ -11,6 +11,7 @@
 #include "TOOL_SRC/svga.h"
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/assets.h"
+#include "game/common/keys.h"
 #include "game/common/pcxview.h"
 #include "game/common/state.h"
 #include "game/model/card.h"
@@ -38,8 +39,8 @@ bool CanScrollUp(int First) { return First > 0; }
 bool CanScrollDown(int First, int NumName) { return First + kRows < NumName; }
 
 int KeyCode(int key, int Selected) {
-    if (key == 13) return Selected >= 0 ? 4 : 0;
-    if (key == 27) return 5;
+    if (key == kKeyEnter) return Selected >= 0 ? 4 : 0;
+    if (key == kKeyEscape) return 5;
     return 0;
 }
 

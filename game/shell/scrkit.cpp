@@ -8,12 +8,13 @@
 #include "TOOL_SRC/svga.h"
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/assets.h"
+#include "game/common/keys.h"
 #include "platform/dos.h"
 
 NameKey EditName(char* name, size_t Max, int key) {
     size_t len = std::strlen(name);
-    if (key == 13) return NameKey::Done;
-    if (key == 8) {
+    if (key == kKeyEnter) return NameKey::Done;
+    if (key == kKeyBackspace) {
         if (len == 0) return NameKey::Ignored;
         name[len - 1] = 0;
         return NameKey::Removed;
