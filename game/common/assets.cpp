@@ -149,24 +149,24 @@ uint8_t LoadMenu() {
     for (int k = 0; k < 3; ++k) {
         delete *looks[k];
         *looks[k] = new (std::nothrow) EmsCanvas;
-        if (!*looks[k]) return 3;
+        if (!*looks[k]) return kInitNoLook;
         if (uint8_t r = CaricaMenu(*looks[k], names[k])) return r;
     }
     MffMenu.CloseArchive();
 
     MultiFile lego;
     lego.InsName(".\\gfx\\lego.mff");
-    if (!lego.CheckName(lego.GetName(), 0)) return 21;
+    if (!lego.CheckName(lego.GetName(), 0)) return kInitNoLego;
     lego.OpenArchive(lego.GetName());
     if (!lego.VerifyArchive()) {
         lego.CloseArchive();
-        return 22;
+        return kInitBadLego;
     }
-    if (!EmsLego.GetPage(8)) return 22;
+    if (!EmsLego.GetPage(8)) return kInitBadLego;
     char sel[] = "11111111";
-    if (uint8_t r = LoadMffToEms(&lego, &EmsLego, sel)) return uint8_t(22 + r);
+    if (uint8_t r = LoadMffToEms(&lego, &EmsLego, sel)) return uint8_t(kInitLegoBase + r);
     lego.CloseArchive();
-    return 0;
+    return kInitOk;
 }
 
 void FreeHeapCanvases() {
@@ -180,7 +180,7 @@ uint8_t Init() {
     if (!TmpBuf) TmpBuf = Allocate(kTmpBufSize);
     if (!TmpBuf1) TmpBuf1 = Allocate(kTmpBuf1Size);
     if (!TmpBuf2) TmpBuf2 = Allocate(kTmpBuf2Size);
-    if (!TmpBuf || !TmpBuf1 || !TmpBuf2) return 7;
+    if (!TmpBuf || !TmpBuf1 || !TmpBuf2) return kInitNoBuffers;
 
     SetModeData(Mode);
     std::memset(pal, 0, sizeof pal);
@@ -189,21 +189,21 @@ uint8_t Init() {
     MouseCursor(0);
     SetRange(1, 799, 1, 599);
 
-    if (Font.LoadFont(".\\misc\\font1.fnt")) return 20;
+    if (Font.LoadFont(".\\misc\\font1.fnt")) return kInitNoFont1;
     Font.SetCarType(FONT_SVGA);
-    if (Font3.LoadFont(".\\misc\\font3.fnt")) return 21;
+    if (Font3.LoadFont(".\\misc\\font3.fnt")) return kInitNoFont3;
     Font3.SetCarType(FONT_SVGA);
     Font3.SetColor(nullptr);
 
     MffExit.InsName(".\\gfx\\exit.mff");
     delete EmsExit;
     EmsExit = new (std::nothrow) EmsCanvas;
-    if (!EmsExit) return 8;
-    if (!EmsExit->GetPage(6)) return 9;
+    if (!EmsExit) return kInitNoExit;
+    if (!EmsExit->GetPage(6)) return kInitNoExitPages;
     char exitSel[] = "11111";
-    if (uint8_t r = LoadMffToEms(&MffExit, EmsExit, exitSel)) return uint8_t(10 + r);
+    if (uint8_t r = LoadMffToEms(&MffExit, EmsExit, exitSel)) return uint8_t(kInitExitBase + r);
 
-    if (!EmsSplit.GetPage(4)) return 22;
+    if (!EmsSplit.GetPage(4)) return kInitNoSplitPages;
     EmsSplit.AddBlock(4);
 
     if (uint8_t r = LoadMenu()) return r;
@@ -211,29 +211,29 @@ uint8_t Init() {
     {
         MultiFile sfondi;
         sfondi.InsName(".\\gfx\\sfondi.mff");
-        if (!sfondi.CheckName(sfondi.GetName(), 0)) return 31;
+        if (!sfondi.CheckName(sfondi.GetName(), 0)) return kInitNoSfondi;
         sfondi.OpenArchive(sfondi.GetName());
         if (!sfondi.VerifyArchive()) {
             sfondi.CloseArchive();
-            return 32;
+            return kInitBadSfondi;
         }
-        if (!Sfondi.GetPage(16)) return 33;
+        if (!Sfondi.GetPage(16)) return kInitNoSfondiPages;
         char sel[] = "111111111111";
-        if (uint8_t r = LoadMffToEms(&sfondi, &Sfondi, sel)) return uint8_t(33 + r);
+        if (uint8_t r = LoadMffToEms(&sfondi, &Sfondi, sel)) return uint8_t(kInitSfondiBase + r);
         sfondi.CloseArchive();
     }
 
     MultiFile msg;
     msg.InsName(".\\gfx\\msg.mff");
-    if (!msg.CheckName(msg.GetName(), 0)) return 41;
+    if (!msg.CheckName(msg.GetName(), 0)) return kInitNoMsg;
     msg.OpenArchive(msg.GetName());
     if (!msg.VerifyArchive()) {
         msg.CloseArchive();
-        return 42;
+        return kInitBadMsg;
     }
-    if (!EmsVarie.GetPage(10)) return 43;
+    if (!EmsVarie.GetPage(10)) return kInitNoMsgPages;
     char sel[] = "111111";
-    if (uint8_t r = LoadMffToEms(&msg, &EmsVarie, sel)) return uint8_t(43 + r);
+    if (uint8_t r = LoadMffToEms(&msg, &EmsVarie, sel)) return uint8_t(kInitMsgBase + r);
     msg.CloseArchive();
-    return 0;
+    return kInitOk;
 }
