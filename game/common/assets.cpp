@@ -61,6 +61,29 @@ uint8_t OpenNamed(MultiFile& File, const char* Path) {
 
 uint8_t* Allocate(uint32_t size) { return new (std::nothrow) uint8_t[size]; }
 
+// The start-up codes of one picture set.
+struct SetCodes {
+    uint8_t no_file, bad, no_pages, base;
+};
+
+// Loads the members selected in Sel of the archive at Path into Pages fresh
+// pages of Canvas; kInitOk, or the set's code of the step that failed (base +
+// the MffCode of a member).
+uint8_t LoadSet(const char* Path, EmsCanvas& Canvas, uint16_t Pages, char* Sel, SetCodes Codes) {
+    MultiFile file;
+    file.InsName(Path);
+    if (!file.CheckName(file.GetName(), 0)) return Codes.no_file;
+    file.OpenArchive(file.GetName());
+    if (!file.VerifyArchive()) {
+        file.CloseArchive();
+        return Codes.bad;
+    }
+    if (!Canvas.GetPage(Pages)) return Codes.no_pages;
+    if (uint8_t r = LoadMffToEms(&file, &Canvas, Sel)) return uint8_t(Codes.base + r);
+    file.CloseArchive();
+    return kInitOk;
+}
+
 }  // namespace
 
 void SetWPlane(int) {}
@@ -154,19 +177,8 @@ uint8_t LoadMenu() {
     }
     MffMenu.CloseArchive();
 
-    MultiFile lego;
-    lego.InsName(".\\gfx\\lego.mff");
-    if (!lego.CheckName(lego.GetName(), 0)) return kInitNoLego;
-    lego.OpenArchive(lego.GetName());
-    if (!lego.VerifyArchive()) {
-        lego.CloseArchive();
-        return kInitBadLego;
-    }
-    if (!EmsLego.GetPage(8)) return kInitBadLego;
     char sel[] = "11111111";
-    if (uint8_t r = LoadMffToEms(&lego, &EmsLego, sel)) return uint8_t(kInitLegoBase + r);
-    lego.CloseArchive();
-    return kInitOk;
+    return LoadSet(".\\gfx\\lego.mff", EmsLego, 8, sel, {kInitNoLego, kInitBadLego, kInitBadLego, kInitLegoBase});
 }
 
 void FreeHeapCanvases() {
@@ -208,32 +220,10 @@ uint8_t Init() {
 
     if (uint8_t r = LoadMenu()) return r;
 
-    {
-        MultiFile sfondi;
-        sfondi.InsName(".\\gfx\\sfondi.mff");
-        if (!sfondi.CheckName(sfondi.GetName(), 0)) return kInitNoSfondi;
-        sfondi.OpenArchive(sfondi.GetName());
-        if (!sfondi.VerifyArchive()) {
-            sfondi.CloseArchive();
-            return kInitBadSfondi;
-        }
-        if (!Sfondi.GetPage(16)) return kInitNoSfondiPages;
-        char sel[] = "111111111111";
-        if (uint8_t r = LoadMffToEms(&sfondi, &Sfondi, sel)) return uint8_t(kInitSfondiBase + r);
-        sfondi.CloseArchive();
-    }
-
-    MultiFile msg;
-    msg.InsName(".\\gfx\\msg.mff");
-    if (!msg.CheckName(msg.GetName(), 0)) return kInitNoMsg;
-    msg.OpenArchive(msg.GetName());
-    if (!msg.VerifyArchive()) {
-        msg.CloseArchive();
-        return kInitBadMsg;
-    }
-    if (!EmsVarie.GetPage(10)) return kInitNoMsgPages;
-    char sel[] = "111111";
-    if (uint8_t r = LoadMffToEms(&msg, &EmsVarie, sel)) return uint8_t(kInitMsgBase + r);
-    msg.CloseArchive();
-    return kInitOk;
+    char sfondi[] = "111111111111";
+    if (uint8_t r = LoadSet(".\\gfx\\sfondi.mff", Sfondi, 16, sfondi,
+                            {kInitNoSfondi, kInitBadSfondi, kInitNoSfondiPages, kInitSfondiBase}))
+        return r;
+    char msg[] = "111111";
+    return LoadSet(".\\gfx\\msg.mff", EmsVarie, 10, msg, {kInitNoMsg, kInitBadMsg, kInitNoMsgPages, kInitMsgBase});
 }

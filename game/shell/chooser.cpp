@@ -133,19 +133,12 @@ void ShowInfo(const Screen& s, ClasScheda& card, const char* name) {
 }  // namespace
 
 char* NuovaScheda(char** Name, int16_t NumName) {
-    static const uint8_t kBlack[768] = {};
     char* result = reinterpret_cast<char*>(TmpBuf2);
     if (NumName <= 0 || !Name) {
         result[0] = 0;
         return result;
     }
-    WipeColumns(NoIntro ? 0 : 5);
-    SetPal(kBlack, 256, 0);
-    Start = int32_t(LogLarg) * FisAlt;
-    ViewPcx(".\\gfx\\scheda.pcx");
-    Start = 0;
-    ViewPcx(".\\gfx\\scheda.pcx");
-    Fade(kBlack, dac, 10);
+    OpenScreen(WipeColumns, ".\\gfx\\scheda.pcx", true);
 
     Screen s;
     if (!LoadImages(".\\gfx\\scheda.mff", TmpBuf1, kTmpBuf1Size, "11111", s.Img, kImages)) {

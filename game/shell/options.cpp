@@ -254,14 +254,7 @@ uint8_t OpenSave(uint8_t Save) {
 }
 
 void Opzioni() {
-    static const uint8_t kBlack[768] = {};
-    WipeRows(NoIntro ? 0 : 5);
-    SetPal(kBlack, 256, 0);
-    Start = int32_t(LogLarg) * FisAlt;
-    ViewPcx(".\\gfx\\option.pcx");
-    Start = 0;
-    ViewPcx(".\\gfx\\option.pcx");
-    Fade(kBlack, dac, 10);
+    OpenScreen(WipeRows, ".\\gfx\\option.pcx", true);
 
     Screen s;
     if (!LoadImages(".\\gfx\\option.mff", TmpBuf1, kTmpBuf1Size, "1111111111111111111", s.Img, kImages)) return;

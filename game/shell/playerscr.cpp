@@ -177,13 +177,8 @@ uint8_t InsNewPlayer(uint8_t* Buf) {
 }
 
 void ScegliPlayer() {
-    static const uint8_t kBlack[768] = {};
     FilePlayer[0] = 0;
-    WipeRows(NoIntro ? 0 : 5);
-    SetPal(kBlack, 256, 0);
-    Start = 0;
-    ViewPcx(".\\gfx\\player.pcx");
-    Fade(kBlack, dac, 10);
+    OpenScreen(WipeRows, ".\\gfx\\player.pcx", false);
 
     Screen s;
     if (!LoadImages(".\\gfx\\player.mff", TmpBuf, kListOffset, "1111111111", s.Img, kMembers)) return;
