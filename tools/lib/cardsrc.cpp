@@ -1,6 +1,8 @@
 // Card sources: parser, .cdf compiler and decompiler, checker.
 #include "cardsrc.h"
 
+#include "generate.h"
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -425,7 +427,7 @@ bool CheckCard(const Card& card, std::vector<Diag>& diags, const SourceLines* li
                 (word.size() >= 5 && folded.find(" " + word.substr(0, word.size() - 1)) != std::string::npos))
                 warn(line, std::string(dirName) + " definition " + std::to_string(num) + " contains its word " + word);
             for (const std::string& other : answers)
-                if (other != word && other.size() >= 4 && folded.find(" " + other + " ") != std::string::npos)
+                if (other != word && other.size() >= 4 && NamesAnswer(def, other))
                     warn(line, std::string(dirName) + " definition " + std::to_string(num) + " gives away the answer " + other);
         }
         for (const auto& [num, def] : defs) {
