@@ -10,6 +10,7 @@
 
 #include "card.h"
 #include "cardsrc.h"
+#include "cmd_cdf_io.h"
 #include "command.h"
 
 namespace {
@@ -347,7 +348,7 @@ int Generate(const tool::Args& a) {
 
 int RunCdf(const tool::Args& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate ...\n");
+        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate|import|export|print ...\n");
         return 2;
     }
     tool::Args rest(args.begin() + 1, args.end());
@@ -357,6 +358,7 @@ int RunCdf(const tool::Args& args) {
     if (sub == "check") return Check(rest);
     if (sub == "dump") return Dump(rest);
     if (sub == "generate") return Generate(rest);
+    if (int r = cdfio::Run(sub, rest); r != cdfio::kNotMine) return r;
     std::fprintf(stderr, "cdf: unknown subcommand \"%s\"\n", sub.c_str());
     return 2;
 }
@@ -367,7 +369,10 @@ static tool::Registrar reg{{"cdf",
                             "cdf check SRC|CARD.cdf...\n"
                             "cdf dump CARD.cdf\n"
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
-                            "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]",
+                            "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
+                            "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
+                            "cdf export CARD.cdf OUT.ipuz\n"
+                            "cdf print CARD.cdf OUT.pdf [--solution] [--empty|--progress FILE.sav]",
                             &RunCdf}};
 
 }  // namespace
