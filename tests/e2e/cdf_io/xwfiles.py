@@ -161,8 +161,8 @@ def play(rows, cell_x, cell_y):
         lines.append("click left %d %d" % (cell_x + 37 * x + 18, cell_y + 37 * y + 18))
         lines.append("wait 300")
         if (x, y) in both:
-            lines += ["key " + key, "key Enter"]
-        lines += ["type " + "".join(rows[cy][cx] for cx, cy in cells), "key Enter", "wait 300"]
+            lines.extend(["key " + key, "key Enter"])
+        lines.extend(["type " + "".join(rows[cy][cx] for cx, cy in cells), "key Enter", "wait 300"])
 
     for _, x, y in a_starts:
         cells = word(x, y, 1, 0)
