@@ -5,7 +5,7 @@ usage: wordcheck.py [--prefix P] [--no-spell] [DIR]
 
 Every line must be `answer<TAB>definition<TAB>levels[<TAB>c]` with an answer
 of a-z, a definition of at most 68 characters in code page 850 that holds
-neither the answer nor a word sharing its first four letters, and levels made
+neither the answer nor a word sharing its root (see shares_root), and levels made
 of f, m, d (or the older 1, 2, 3). Answers must be known to Debian's Italian
 dictionary (hunspell -d it_IT), as written or with an accent on the last
 vowel, or be listed in a PREFIX_fuori_dizionario.txt beside the lists;
@@ -34,10 +34,18 @@ def words_of(text):
 
 
 def shares_root(answer, definition):
+    """A word of the definition that gives the answer away: the answer itself,
+    a word with the answer's first four letters, a word whose first five
+    letters lie inside the answer (CORAGGIO in INCORAGGIARE), or a word that
+    holds the answer's first five letters (RICOPIARE for COPIARE)."""
     for w in words_of(definition):
         if w == answer:
             return w
         if len(answer) >= 4 and len(w) >= 4 and w[:4] == answer[:4]:
+            return w
+        if len(w) >= 5 and w[:5] in answer:
+            return w
+        if len(answer) >= 5 and answer[:5] in w:
             return w
     return None
 

@@ -7,6 +7,7 @@
 
 #include "card.h"
 #include "cardsrc.h"
+#include "generate.h"
 
 using cardsrc::Card;
 using cardsrc::Diag;

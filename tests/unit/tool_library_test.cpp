@@ -11,6 +11,7 @@
 
 #include "card.h"
 #include "cardsrc.h"
+#include "generate.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include "card.h"
 #include "cardsrc.h"
 #include "cmd_cdf_io.h"
+#include "generate.h"
 #include "command.h"
 
 namespace {
