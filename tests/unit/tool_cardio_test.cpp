@@ -236,6 +236,16 @@ TEST(IpuzImport, EveryFormOfCellsAndClues) {
     ExpectTestCard(FromIpuz(marks));
 }
 
+TEST(IpuzImport, CluesFollowTheFilesNumbersToTheirCells) {
+    // The file numbers its cells its own way; each clue goes to the word at
+    // the cell of its number, and the game numbers the card again.
+    std::string text = Ipuz(R"([[10,"La stella del giorno"],[40,"Sessanta minuti"],[60,"Un uomo coraggioso"]])",
+                            R"([[10,"Condimento bianco"],[20,"Di quelle persone"],[30,"Prima parte di errore"],[50,"Sigla del mattino"]])");
+    text.replace(text.find("[[1,0,2,3,\"#\"],[0,\"#\",4,0,5],[0,\"#\",0,\"#\",0],[6,0,0,0,\"#\"]]"), 59,
+                 "[[10,0,20,30,\"#\"],[0,\"#\",40,0,50],[0,\"#\",0,\"#\",0],[60,0,0,0,\"#\"]]");
+    ExpectTestCard(FromIpuz(text));
+}
+
 TEST(IpuzImport, TextsBecomeTheGamesCodePage) {
     Imported r = FromIpuz(Ipuz(R"([[1,"L’astro <i>del</i> giorno &amp; “caldo”…"],[4,"Un’ora: 3,50 €"],[6,"Eroe à la Dumas: Athós"]])",
                                kDownPairs, R"(,"title":"<b>Città</b> & ñandú")"));
