@@ -7,6 +7,7 @@
 # dependencies; not part of ctest, for its time.
 #
 #   tests/package/run.sh [WORKDIR]      default: a new folder under /tmp
+#   JOBS=N: parallel jobs of the build (default 6); DEB_BUILD_OPTIONS=nocheck skips the tests
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-$(mktemp -d /tmp/tessella-package.XXXXXX)}
@@ -17,7 +18,7 @@ rm -rf "$work/tessella"
 git clone -q "$src" "$work/tessella"
 cd "$work/tessella"
 echo "building in $work/tessella (log: $work/build.log)"
-DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1 ||
+DEB_BUILD_OPTIONS="parallel=${JOBS:-6} ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1 ||
     fail "dpkg-buildpackage: $(tail -n 20 "$work/build.log")"
 cd "$work"
 changes=$(ls tessella_*_"$(dpkg --print-architecture)".changes)
