@@ -13,11 +13,13 @@
 #include <memory>
 #include <set>
 
-#include "card.h"
 #include "cardimport.h"
 #include "ems.h"
 #include "fli.h"
 #include "fontcls.h"
+#include "game/model/card.h"
+#include "game/model/player.h"
+#include "game/model/settings.h"
 #include "input.h"
 #include "ipuz.h"
 #include "media.h"
@@ -26,8 +28,6 @@
 #include "puz.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "player.h"
-#include "settings.h"
 #include "svga.h"
 #include "svgafun.h"
 

@@ -68,25 +68,43 @@ bool ParseWordList(const std::string& text, WordList& list, std::vector<Diag>& d
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (Trim(line).empty() || Trim(line)[0] == '#') continue;
-        size_t tab = line.find('\t');
-        if (tab == std::string::npos) {
-            diags.push_back({lineNo, true, "expected \"word<TAB>definition\""});
+        std::vector<std::string> cols;
+        for (size_t a = 0;;) {
+            size_t tab = line.find('\t', a);
+            cols.push_back(line.substr(a, tab == std::string::npos ? std::string::npos : tab - a));
+            if (tab == std::string::npos) break;
+            a = tab + 1;
+        }
+        if (cols.size() < 2 || cols.size() > 4) {
+            diags.push_back({lineNo, true, "expected \"answer<TAB>definition<TAB>levels[<TAB>c]\""});
             continue;
         }
-        std::string word = Lower(Trim(line.substr(0, tab)));
-        std::string def = line.substr(tab + 1);
-        int level = 1;
-        size_t tab2 = def.find('\t');
-        if (tab2 != std::string::npos) {
-            std::string lv = Trim(def.substr(tab2 + 1));
-            def = def.substr(0, tab2);
-            if (lv != "1" && lv != "2" && lv != "3") {
-                diags.push_back({lineNo, true, "level \"" + lv + "\": 1, 2 or 3"});
+        std::string word = Lower(Trim(cols[0]));
+        std::string def = Trim(cols[1]);
+        int levels = kFacile | kMedio | kDifficile;
+        if (cols.size() > 2) {
+            std::string lv = Trim(cols[2]);
+            if (lv == "1") levels = kFacile | kMedio | kDifficile;
+            else if (lv == "2") levels = kMedio | kDifficile;
+            else if (lv == "3") levels = kDifficile;
+            else {
+                levels = 0;
+                for (char c : lv) levels |= c == 'f' ? kFacile : c == 'm' ? kMedio : c == 'd' ? kDifficile : 0x100;
+                if (lv.empty() || levels & 0x100) {
+                    diags.push_back({lineNo, true, "levels \"" + lv + "\": letters f, m, d (or 1, 2, 3)"});
+                    continue;
+                }
+            }
+        }
+        bool code = false;
+        if (cols.size() > 3) {
+            std::string c = Trim(cols[3]);
+            if (c != "c" && !c.empty()) {
+                diags.push_back({lineNo, true, "fourth column \"" + c + "\": c marks a code"});
                 continue;
             }
-            level = lv[0] - '0';
+            code = c == "c";
         }
-        def = Trim(def);
         bool ok = word.size() >= 2;
         for (char c : word) ok = ok && c >= 'a' && c <= 'z';
         if (!ok) {
@@ -111,14 +129,129 @@ bool ParseWordList(const std::string& text, WordList& list, std::vector<Diag>& d
         auto it = list.byWord.find(word);
         if (it == list.byWord.end()) {
             list.byWord[word] = int(list.entries.size());
-            list.entries.push_back({word, {cp}, {level}});
+            list.entries.push_back({word, {cp}, {levels}, {code}});
         } else {
-            list.entries[it->second].definitions.push_back(cp);
-            list.entries[it->second].levels.push_back(level);
+            Entry& e = list.entries[it->second];
+            e.definitions.push_back(cp);
+            e.levels.push_back(levels);
+            e.codes.push_back(code);
         }
     }
     size_t errorsAfter = std::count_if(diags.begin(), diags.end(), [](const Diag& d) { return d.error; });
     return errorsAfter == errorsBefore;
+}
+
+CardLimits LimitsOf(int level) {
+    CardLimits l;
+    if (level <= 1) l.maxCodes = 0;
+    return l;
+}
+
+bool NamesAnswer(const std::string& definition, const std::string& answer) {
+    std::string folded = " " + Fold(definition) + " ";
+    if (folded.find(" " + answer + " ") != std::string::npos) return true;
+    return answer.size() >= 5 && folded.find(" " + answer.substr(0, answer.size() - 1)) != std::string::npos;
+}
+
+std::vector<Answer> AnswersOf(const Card& card) {
+    std::vector<Answer> out;
+    Numbering n = NumberGrid(card.larg, card.alt, card.grid);
+    if (card.grid.size() < size_t(card.larg) * card.alt) return out;
+    for (size_t i = 0; i < n.number.size(); ++i)
+        for (int dir = 0; dir < 2; ++dir) {
+            if (!(dir == 0 ? n.startsAcross[i] : n.startsDown[i])) continue;
+            int x = int(i) % card.larg, y = int(i) / card.larg;
+            Answer a{n.number[i], dir == 0, ""};
+            while (x < card.larg && y < card.alt && card.grid[size_t(y) * card.larg + x]) {
+                a.word += card.grid[size_t(y) * card.larg + x];
+                dir == 0 ? ++x : ++y;
+            }
+            out.push_back(a);
+        }
+    return out;
+}
+
+int LevelOf(const Card& card) {
+    const std::string& d = card.descr;
+    if (d.rfind("Facile", 0) == 0) return 1;
+    if (d.rfind("Media", 0) == 0 || d.rfind("Medio", 0) == 0) return 2;
+    if (d.rfind("Difficile", 0) == 0) return 3;
+    return 0;
+}
+
+bool SharesRoot(const std::string& definition, const std::string& answer) {
+    std::string folded = Fold(definition);
+    size_t i = 0;
+    while (i < folded.size()) {
+        while (i < folded.size() && folded[i] == ' ') ++i;
+        size_t j = i;
+        while (j < folded.size() && folded[j] != ' ') ++j;
+        std::string w = folded.substr(i, j - i);
+        if (!w.empty() && (w == answer || (answer.size() >= 4 && w.size() >= 4 && w.compare(0, 4, answer, 0, 4) == 0))) return true;
+        i = j;
+    }
+    return false;
+}
+
+bool IsCode(const std::string& answer, const std::string& definition, const WordList* list) {
+    if (list) {
+        auto it = list->byWord.find(answer);
+        if (it != list->byWord.end()) {
+            const Entry& e = list->entries[it->second];
+            for (size_t d = 0; d < e.definitions.size(); ++d)
+                if (e.definitions[d] == definition) return e.codes[d];
+        }
+    }
+    std::string f = " " + Fold(definition) + " ";
+    for (const char* start : {" sigla ", " simbolo ", " iniziali ", " abbreviazione ", " acronimo "})
+        if (f.rfind(start, 0) == 0) return true;
+    return f.find(" in breve ") != std::string::npos;
+}
+
+CardFigures FiguresOf(const Card& card, const WordList* list) {
+    CardFigures f;
+    f.level = LevelOf(card);
+    f.cells = card.larg * card.alt;
+    f.blacks = int(std::count(card.grid.begin(), card.grid.end(), 0));
+    CardLimits limits = LimitsOf(f.level);
+    for (const Answer& a : AnswersOf(card)) {
+        ++f.answers;
+        int len = int(a.word.size());
+        f.two += len == 2;
+        f.longest = std::max(f.longest, len);
+        f.longs += len >= limits.longLength;
+        const auto& defs = a.across ? card.across : card.down;
+        auto it = defs.find(a.number);
+        if (it != defs.end() && IsCode(a.word, it->second, list)) ++f.codes;
+    }
+    return f;
+}
+
+void CheckLimits(const Card& card, const WordList* list, std::vector<Diag>& diags) {
+    CardFigures f = FiguresOf(card, list);
+    if (f.level == 0) return;
+    CardLimits l = LimitsOf(f.level);
+    auto error = [&](const std::string& m) { diags.push_back({0, true, m}); };
+    auto pct = [](int a, int b) { return b ? std::to_string((a * 1000 / b + 5) / 10) : std::string("0"); };
+    if (f.blacks * 100 > f.cells * l.maxBlackPercent)
+        error("black cells " + pct(f.blacks, f.cells) + " %, at most " + std::to_string(l.maxBlackPercent) + " %");
+    if (f.two * 100 > f.answers * l.maxTwoLetterPercent)
+        error("two-letter answers " + pct(f.two, f.answers) + " % (" + std::to_string(f.two) + " of " + std::to_string(f.answers) +
+              "), at most " + std::to_string(l.maxTwoLetterPercent) + " %");
+    if (f.codes > l.maxCodes)
+        error(std::to_string(f.codes) + " codes, at most " + std::to_string(l.maxCodes) + (f.level == 1 ? " on a Facile card" : ""));
+    if (card.larg >= l.longWideColumns && f.longs < l.minLong)
+        error(std::to_string(f.longs) + " answers of " + std::to_string(l.longLength) + "+ letters, a card of " +
+              std::to_string(card.larg) + " columns wants " + std::to_string(l.minLong));
+    for (const Answer& a : AnswersOf(card)) {
+        const auto& defs = a.across ? card.across : card.down;
+        auto it = defs.find(a.number);
+        if (it == defs.end()) continue;
+        std::string where = std::to_string(a.number) + (a.across ? " across" : " down");
+        if (it->second.size() > size_t(kPopUpChars))
+            error("definition " + where + " of " + std::to_string(it->second.size()) + " characters, the pop-up shows " + std::to_string(kPopUpChars));
+        if (SharesRoot(it->second, a.word)) error("definition " + where + " shares the root of its answer " + a.word);
+    }
 }
 
 namespace {
@@ -160,6 +293,31 @@ std::vector<Slot> FindSlots(int larg, int alt, const std::string& pattern) {
     return slots;
 }
 
+// Two-letter slots and slots of `longLength`+ letters of a pattern.
+struct SlotFigures {
+    int slots = 0, two = 0, longs = 0;
+};
+SlotFigures Figures(int larg, int alt, const std::string& pattern, int longLength) {
+    SlotFigures f;
+    for (const Slot& s : FindSlots(larg, alt, pattern)) {
+        ++f.slots;
+        f.two += s.cells.size() == 2;
+        f.longs += int(s.cells.size()) >= longLength;
+    }
+    return f;
+}
+
+// "12 across (7 letters, row 3, column 5)"
+std::string SlotName(const Slot& s, int larg, const std::string& pattern) {
+    std::string grid(pattern.size(), 'a');
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] == '#') grid[i] = 0;
+    Numbering n = NumberGrid(larg, int(pattern.size()) / larg, grid);
+    int c = s.cells[0];
+    return std::to_string(n.number[c]) + (s.across ? " across" : " down") + " (" + std::to_string(s.cells.size()) + " letters, row " +
+           std::to_string(c / larg + 1) + ", column " + std::to_string(c % larg + 1) + ")";
+}
+
 // Words by length, with one bit set per (position, letter) for fast matching.
 struct WordIndex {
     struct ByLength {
@@ -182,10 +340,29 @@ struct WordIndex {
     }
 };
 
+// Words of one root appear once in a card: no CANE beside CANI, no AMA
+// beside AMAVANO. A word of three letters and a longer one that starts with
+// it, or a word of four letters or more and one at most four letters longer
+// that starts with all its letters but the last, share a root.
+bool Related(const std::string& a, const std::string& b) {
+    const std::string& s = a.size() <= b.size() ? a : b;
+    const std::string& l = a.size() <= b.size() ? b : a;
+    if (s.size() < 3 || l.size() - s.size() > 4) return false;
+    size_t stem = s.size() == 3 ? 3 : s.size() - 1;
+    return l.compare(0, stem, s, 0, stem) == 0;
+}
+
+// What the filler knows of each word beyond its letters.
+struct WordInfo {
+    bool codeOnly = false;  // every definition of the level is a code
+    int uses = 0;           // cards of the usage folder holding it
+};
+
 class Filler {
 public:
-    Filler(const WordList& list, const WordIndex& index, int larg, int alt, const std::string& pattern, Rng& rng, long maxSteps)
-        : list_(list), index_(index), rng_(rng), maxSteps_(maxSteps) {
+    Filler(const WordList& list, const WordIndex& index, const std::vector<WordInfo>& info, int larg, int alt,
+           const std::string& pattern, Rng& rng, long maxSteps, int maxCodes)
+        : list_(list), index_(index), info_(info), rng_(rng), maxSteps_(maxSteps), maxCodes_(maxCodes) {
         slots_ = FindSlots(larg, alt, pattern);
         letters_.assign(pattern.size(), 0);
         assigned_.assign(slots_.size(), -1);
@@ -193,19 +370,12 @@ public:
         for (size_t s = 0; s < slots_.size(); ++s)
             for (int c : slots_[s].cells) cellSlots_[c].push_back(int(s));
         used_.assign(list.entries.size(), false);
-    }
-
-    // Words of one root appear once in a card: no CANE beside CANI, no AMA
-    // beside AMAVANO. A word of three letters or more and a word at most four
-    // letters longer that starts with all its letters but the last share a root.
-    static bool Related(const std::string& a, const std::string& b) {
-        const std::string& s = a.size() <= b.size() ? a : b;
-        const std::string& l = a.size() <= b.size() ? b : a;
-        return s.size() >= 3 && l.size() - s.size() <= 4 && l.compare(0, s.size() - 1, s, 0, s.size() - 1) == 0;
+        fails_.assign(slots_.size(), 0);
     }
 
     bool Taken(int entry) const {
         if (used_[entry]) return true;
+        if (info_[entry].codeOnly && codes_ >= maxCodes_) return true;
         const std::string& w = list_.entries[entry].word;
         for (int u : usedList_)
             if (Related(w, list_.entries[u].word)) return true;
@@ -216,6 +386,8 @@ public:
     const std::vector<Slot>& Slots() const { return slots_; }
     int Assigned(size_t s) const { return assigned_[s]; }
     char Letter(size_t cell) const { return letters_[cell]; }
+    // How often each slot was found with no word left.
+    const std::vector<long>& Fails() const { return fails_; }
 
 private:
     // Matching words of a slot as a bit set over the words of its length.
@@ -276,9 +448,11 @@ private:
         assigned_[s] = entry;
         used_[entry] = true;
         usedList_.push_back(entry);
+        codes_ += info_[entry].codeOnly;
     }
 
     void Unplace(size_t s, const std::vector<int>& changed) {
+        codes_ -= info_[assigned_[s]].codeOnly;
         used_[assigned_[s]] = false;
         usedList_.erase(std::find(usedList_.begin(), usedList_.end(), assigned_[s]));
         assigned_[s] = -1;
@@ -286,14 +460,18 @@ private:
     }
 
     // Depth-first: the open slot with the fewest matching words, its words in
-    // seeded order, the ones that leave the crossing slots most choice first.
+    // seeded order, the ones that leave the crossing slots most choice (and
+    // the ones other cards use least) first.
     bool Search() {
         if (++steps_ > maxSteps_) return false;
         int best = -1, bestCount = 1 << 30;
         for (size_t s = 0; s < slots_.size(); ++s) {
             if (assigned_[s] >= 0) continue;
             int n = Count(s);
-            if (n == 0) return false;
+            if (n == 0) {
+                ++fails_[s];
+                return false;
+            }
             if (n < bestCount) {
                 bestCount = n;
                 best = int(s);
@@ -306,10 +484,14 @@ private:
         std::vector<int> cands;
         for (size_t k = 0; k < m.size(); ++k)
             for (uint64_t bits = m[k]; bits; bits &= bits - 1) cands.push_back(bl.entries[k * 64 + std::countr_zero(bits)]);
+        if (cands.empty()) {
+            ++fails_[best];
+            return false;
+        }
         rng_.Shuffle(cands);
+        std::stable_sort(cands.begin(), cands.end(), [&](int a, int b) { return info_[a].uses < info_[b].uses; });
         if (cands.size() > 40) cands.resize(40);
-        // Words that leave the crossing slots the most choice come first.
-        std::vector<std::pair<long, int>> scored;
+        std::vector<std::pair<double, int>> scored;
         for (int e : cands) {
             std::vector<int> changed;
             Place(size_t(best), e, changed);
@@ -318,8 +500,9 @@ private:
                 for (int other : cellSlots_[c])
                     if (other != best && assigned_[other] < 0) score = std::min<long>(score, Count(size_t(other)));
             Unplace(size_t(best), changed);
-            if (score > 0) scored.push_back({score, e});
+            if (score > 0) scored.push_back({double(std::min(score, 1000L)) / (1.0 + info_[e].uses), e});
         }
+        if (scored.empty()) ++fails_[best];
         std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [score, e] : scored) {
             std::vector<int> changed;
@@ -340,6 +523,7 @@ private:
                     for (size_t k = 0; k < om.size() && found < 0; ++k)
                         if (om[k]) found = obl.entries[k * 64 + std::countr_zero(om[k])];
                     if (found < 0) {
+                        ++fails_[other];
                         ok = false;
                         break;
                     }
@@ -357,15 +541,19 @@ private:
 
     const WordList& list_;
     const WordIndex& index_;
+    const std::vector<WordInfo>& info_;
     Rng& rng_;
     long maxSteps_;
+    int maxCodes_;
     long steps_ = 0;
+    int codes_ = 0;
     std::vector<Slot> slots_;
     std::vector<char> letters_;
     std::vector<int> assigned_;
     std::vector<std::vector<int>> cellSlots_;
     std::vector<bool> used_;
     std::vector<int> usedList_;
+    std::vector<long> fails_;
 };
 
 bool PatternOk(int larg, int alt, const std::string& p, int maxRun) {
@@ -415,139 +603,275 @@ bool PatternOk(int larg, int alt, const std::string& p, int maxRun) {
     return NumberGrid(larg, alt, grid).count <= kMaxNumbers;
 }
 
+// 1, 1, 2, 1, 1, 2, 4, ...: step budgets of successive restarts.
+long Luby(long i) {
+    long k = 1;
+    while ((1L << k) - 1 < i) ++k;
+    if ((1L << k) - 1 == i) return 1L << (k - 1);
+    return Luby(i - (1L << (k - 1)) + 1);
+}
+
 }  // namespace
 
-std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int maxRun) {
+std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int maxRun, const PatternRules& rules) {
     Rng rng(seed * 2654435761u + 12345u);
     size_t cells = size_t(larg) * alt;
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    int target = int((cells * blackPercent + 50) / 100);
+    auto mirror = [&](int c) { return int(cells) - 1 - c; };
+    for (int attempt = 0; attempt < 400; ++attempt) {
         std::string p(cells, '.');
-        int target = int(cells * blackPercent / 100);
-        int blacks = 0;
-        // Blacks go in symmetric pairs; a placement that breaks the rules is undone.
+        std::vector<bool> keep(cells, false);
+        auto place = [&](int c, char v) {
+            p[c] = v;
+            p[mirror(c)] = v;
+        };
+        auto black = [&](int x, int y) { return x >= 0 && y >= 0 && x < larg && y < alt && p[size_t(y) * larg + x] == '#'; };
+        auto open = [&](int x, int y) { return x >= 0 && y >= 0 && x < larg && y < alt && p[size_t(y) * larg + x] != '#'; };
+        // Long answers first: a run of longLength+ letters kept free of blacks,
+        // closed by a black at each end unless it meets the border.
+        int longs = 0;
+        for (int tries = 0; longs < rules.minLong && tries < 20; ++tries) {
+            bool across = alt < rules.longLength || (larg >= rules.longLength && rng.Below(3) != 0);
+            int span = across ? larg : alt;
+            int hi = std::min(span, std::max(rules.maxLongRun, rules.longLength));
+            if (hi < rules.longLength) break;
+            int len = rules.longLength + int(rng.Below(uint32_t(hi - rules.longLength + 1)));
+            int start = int(rng.Below(uint32_t(span - len + 1)));
+            int line = int(rng.Below(uint32_t(across ? alt : larg)));
+            auto cellAt = [&](int k) { return across ? line * larg + k : k * larg + line; };
+            bool clash = false;
+            for (int k = start - 1; k <= start + len; ++k)
+                if (k >= 0 && k < span && (keep[cellAt(k)] || keep[mirror(cellAt(k))])) clash = true;
+            if (clash) continue;
+            for (int k = start; k < start + len; ++k) keep[cellAt(k)] = keep[mirror(cellAt(k))] = true;
+            if (start > 0) place(cellAt(start - 1), '#');
+            if (start + len < span) place(cellAt(start + len), '#');
+            longs += cellAt(start) == mirror(cellAt(start + len - 1)) ? 1 : 2;
+        }
+        int blacks = int(std::count(p.begin(), p.end(), '#'));
         std::vector<int> order(cells);
         for (size_t i = 0; i < cells; ++i) order[i] = int(i);
         rng.Shuffle(order);
-        auto place = [&](int c, char v) {
-            p[c] = v;
-            p[cells - 1 - c] = v;
+        // The run through (x, y) in one direction.
+        auto runLen = [&](int x, int y, bool across) {
+            if (!open(x, y)) return 0;
+            int lo = 0, hi = 0;
+            while (across ? open(x + lo - 1, y) : open(x, y + lo - 1)) --lo;
+            while (across ? open(x + hi + 1, y) : open(x, y + hi + 1)) ++hi;
+            return hi - lo + 1;
         };
-        auto runsOk = [&]() {
-            auto open = [&](int x, int y) { return x >= 0 && y >= 0 && x < larg && y < alt && p[size_t(y) * larg + x] != '#'; };
-            for (int y = 0; y < alt; ++y)
-                for (int x = 0; x < larg; ++x)
-                    if (open(x, y) && !open(x - 1, y) && !open(x + 1, y) && !open(x, y - 1) && !open(x, y + 1)) return false;
-            return true;
+        // Does a black at c leave a letter outside every word, or a run of two?
+        auto effects = [&](int c, bool& isolates, bool& makesTwo) {
+            isolates = makesTwo = false;
+            for (int cc : {c, mirror(c)}) {
+                int x = cc % larg, y = cc / larg;
+                const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+                for (int d = 0; d < 4; ++d) {
+                    int nx = x + dx[d], ny = y + dy[d];
+                    if (!open(nx, ny)) continue;
+                    if (runLen(nx, ny, true) < 2 && runLen(nx, ny, false) < 2) isolates = true;
+                    if (runLen(nx, ny, dx[d] != 0) == 2) makesTwo = true;
+                }
+            }
         };
         // First break the runs longer than maxRun, then add blacks up to the share.
         for (int pass = 0; pass < 2; ++pass) {
             for (int c : order) {
-                if (p[c] == '#') continue;
+                if (p[c] == '#' || keep[c] || keep[mirror(c)]) continue;
                 if (pass == 1 && blacks >= target) break;
                 int x = c % larg, y = c / larg;
-                if (pass == 0) {
-                    // Is the cell inside a run too long?
-                    auto runLen = [&](bool across) {
-                        int a = across ? x : y, lo = a, hi = a;
-                        auto open = [&](int k) { return across ? (k >= 0 && k < larg && p[size_t(y) * larg + k] != '#') : (k >= 0 && k < alt && p[size_t(k) * larg + x] != '#'); };
-                        while (open(lo - 1)) --lo;
-                        while (open(hi + 1)) ++hi;
-                        return hi - lo + 1;
-                    };
-                    if (runLen(true) <= maxRun && runLen(false) <= maxRun) continue;
-                }
-                // Black cells do not touch each other side by side.
-                bool touches = false;
-                const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
-                for (int d = 0; d < 4; ++d) {
-                    int nx = x + dx[d], ny = y + dy[d];
-                    if (nx >= 0 && ny >= 0 && nx < larg && ny < alt && p[size_t(ny) * larg + nx] == '#') touches = true;
-                }
+                if (pass == 0 && runLen(x, y, true) <= maxRun && runLen(x, y, false) <= maxRun) continue;
+                // Black cells rarely touch side by side.
+                bool touches = black(x + 1, y) || black(x - 1, y) || black(x, y + 1) || black(x, y - 1);
                 if (touches && rng.Below(10) != 0) continue;
                 place(c, '#');
-                if (!runsOk()) {
+                bool isolates, makesTwo;
+                effects(c, isolates, makesTwo);
+                if (isolates || (makesTwo && rules.maxTwoLetterPercent < 100 && rng.Below(4) != 0)) {
                     place(c, '.');
                     continue;
                 }
-                blacks += (size_t(c) == cells - 1 - c) ? 1 : 2;
+                blacks += c == mirror(c) ? 1 : 2;
             }
         }
-        if (PatternOk(larg, alt, p, maxRun)) return p;
+        if (blacks < target - 2 || blacks > target + 1) continue;
+        if (!PatternOk(larg, alt, p, std::max({maxRun, rules.maxLongRun, rules.longLength}))) continue;
+        SlotFigures f = Figures(larg, alt, p, rules.longLength);
+        if (f.two * 100 > f.slots * rules.maxTwoLetterPercent || f.longs < rules.minLong) continue;
+        // Only the reserved runs may pass maxRun.
+        if (Figures(larg, alt, p, maxRun + 1).longs > longs) continue;
+        return p;
     }
     return "";
 }
 
 bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, std::string& error) {
-    // Only the definitions the level allows, and the words that keep one.
+    CardLimits limits = LimitsOf(o.level);
+    int maxCodes = o.maxCodes >= 0 ? o.maxCodes : limits.maxCodes;
+    int maxTwo = o.maxTwoLetterPercent >= 0 ? o.maxTwoLetterPercent : limits.maxTwoLetterPercent;
+    int minLong = o.minLong >= 0 ? o.minLong : (o.larg >= limits.longWideColumns ? limits.minLong : 0);
+    int maxAnswerUses = o.maxAnswerUses;
+    if (o.usage && maxAnswerUses < 0) maxAnswerUses = std::max(1, (o.usage->cards + 1) * kMaxAnswerSharePercent / 100);
+    int bit = LevelBit(std::clamp(o.level, 1, 3));
+
+    // Only the definitions of the level and within the limits, and the words
+    // that keep one.
     WordList list;
+    std::vector<WordInfo> info;
     for (const Entry& e : fullList.entries) {
-        Entry kept{e.word, {}, {}};
-        for (size_t d = 0; d < e.definitions.size(); ++d)
-            if (d >= e.levels.size() || e.levels[d] <= o.level) {
-                kept.definitions.push_back(e.definitions[d]);
-                kept.levels.push_back(d < e.levels.size() ? e.levels[d] : 1);
+        WordInfo wi;
+        if (o.usage) {
+            auto u = o.usage->answers.find(e.word);
+            wi.uses = u == o.usage->answers.end() ? 0 : u->second;
+            if (maxAnswerUses == 0 ? wi.uses > 0 : maxAnswerUses > 0 && wi.uses >= maxAnswerUses) continue;
+        }
+        Entry kept{e.word, {}, {}, {}};
+        for (size_t d = 0; d < e.definitions.size(); ++d) {
+            if (!(e.levels[d] & bit) || (e.codes[d] && maxCodes == 0)) continue;
+            if (o.usage) {
+                auto u = o.usage->pairs.find({e.word, e.definitions[d]});
+                if (u != o.usage->pairs.end() && u->second >= o.maxPairUses) continue;
             }
+            kept.definitions.push_back(e.definitions[d]);
+            kept.levels.push_back(e.levels[d]);
+            kept.codes.push_back(e.codes[d]);
+        }
         if (kept.definitions.empty()) continue;
+        wi.codeOnly = std::find(kept.codes.begin(), kept.codes.end(), false) == kept.codes.end();
         list.byWord[e.word] = int(list.entries.size());
         list.entries.push_back(kept);
+        info.push_back(wi);
     }
     if (list.entries.empty()) {
-        error = "the word list is empty";
+        error = "the word list has no definition of this level";
         return false;
     }
-    int maxLen = 0;
-    for (const Entry& e : list.entries) maxLen = std::max(maxLen, int(e.word.size()));
-    WordIndex index(list);
-    Rng rng(o.seed);
-    int attempts = o.attempts;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        std::string pattern = o.pattern;
-        if (pattern.empty()) pattern = DrawPattern(o.larg, o.alt, o.blackPercent, o.seed * 1000u + uint32_t(attempt), o.maxRun > 0 ? std::min(maxLen, o.maxRun) : std::min(maxLen, std::max(o.larg, o.alt)));
-        if (pattern.size() != size_t(o.larg) * o.alt) {
-            error = pattern.empty() ? "no pattern could be drawn" : "the pattern does not match the size";
-            continue;
+    int maxLen = 0, longWords = 0;
+    for (const Entry& e : list.entries) {
+        maxLen = std::max(maxLen, int(e.word.size()));
+        longWords += int(e.word.size()) >= limits.longLength;
+    }
+    if (longWords < minLong) {
+        error = "the word list has " + std::to_string(longWords) + " answers of " + std::to_string(limits.longLength) +
+                "+ letters for this level, the card wants " + std::to_string(minLong);
+        return false;
+    }
+    // Runs of a drawn pattern: at most the longest length the list holds
+    // plenty of words of, but for the long answers the card wants.
+    std::map<int, int> byLength;
+    for (const Entry& e : list.entries) ++byLength[int(e.word.size())];
+    int plenty = 4;
+    for (const auto& [len, count] : byLength)
+        if (count >= 150) plenty = std::max(plenty, len);
+    int maxRun = o.maxRun > 0 ? std::min(maxLen, o.maxRun) : std::min({maxLen, plenty, std::max(o.larg, o.alt)});
+    PatternRules rules{maxTwo, minLong, limits.longLength, std::min(maxLen, std::max(o.larg, o.alt))};
+    if (!o.pattern.empty()) {
+        if (o.pattern.size() != size_t(o.larg) * o.alt) {
+            error = "the pattern does not match the size";
+            return false;
         }
-        if (!PatternOk(o.larg, o.alt, pattern, 255)) {
+        if (!PatternOk(o.larg, o.alt, o.pattern, 255)) {
             error = "the pattern leaves a letter outside every word, is not connected or has more than 100 numbers";
             return false;
         }
-        Filler filler(list, index, o.larg, o.alt, pattern, rng, o.maxSteps);
+        SlotFigures f = Figures(o.larg, o.alt, o.pattern, limits.longLength);
+        if (f.two * 100 > f.slots * maxTwo) {
+            error = "the pattern has " + std::to_string(f.two) + " two-letter answers of " + std::to_string(f.slots) + ", more than " +
+                    std::to_string(maxTwo) + " %";
+            return false;
+        }
+        if (f.longs < minLong) {
+            error = "the pattern has " + std::to_string(f.longs) + " answers of " + std::to_string(limits.longLength) +
+                    "+ letters, the card wants " + std::to_string(minLong);
+            return false;
+        }
+    }
+    WordIndex index(list);
+    Rng rng(o.seed);
+    std::map<std::string, long> blocked;  // slot name -> dead ends, over the tries of a given pattern
+    int drawn = 0;
+    for (int attempt = 0; attempt < o.attempts; ++attempt) {
+        std::string pattern = o.pattern;
+        if (pattern.empty()) {
+            pattern = DrawPattern(o.larg, o.alt, o.blackPercent, o.seed * 1000u + uint32_t(attempt), maxRun, rules);
+            if (pattern.empty()) continue;
+            ++drawn;
+        }
+        Filler filler(list, index, info, o.larg, o.alt, pattern, rng, o.maxSteps * std::min(Luby(attempt + 1), 64L), maxCodes);
+        // A slot no listed word fits, whatever its crossings.
+        for (const Slot& s : filler.Slots())
+            if (!index.lengths.count(int(s.cells.size())) && !o.pattern.empty()) {
+                error = "no fill: no listed word of " + std::to_string(s.cells.size()) + " letters for " + SlotName(s, o.larg, pattern);
+                return false;
+            }
         if (!filler.Run()) {
-            error = "no fill found";
+            if (!o.pattern.empty()) {
+                for (size_t s = 0; s < filler.Slots().size(); ++s)
+                    if (filler.Fails()[s]) blocked[SlotName(filler.Slots()[s], o.larg, pattern)] += filler.Fails()[s];
+            }
             continue;
         }
-        card = Card{};
-        card.name = o.name;
-        card.descr = o.descr;
-        card.help = o.help;
-        card.larg = o.larg;
-        card.alt = o.alt;
-        card.grid.assign(pattern.size(), 0);
-        for (size_t i = 0; i < pattern.size(); ++i) card.grid[i] = pattern[i] == '#' ? 0 : filler.Letter(i);
-        Numbering n = NumberGrid(card.larg, card.alt, card.grid);
-        // One definition per word, drawn from its list; a text already used in
-        // the card, or one naming another answer, gives way to the next one.
+        Card out;
+        out.name = o.name;
+        out.descr = o.descr;
+        out.help = o.help;
+        out.larg = o.larg;
+        out.alt = o.alt;
+        out.grid.assign(pattern.size(), 0);
+        for (size_t i = 0; i < pattern.size(); ++i) out.grid[i] = pattern[i] == '#' ? 0 : filler.Letter(i);
+        Numbering n = NumberGrid(out.larg, out.alt, out.grid);
+        // One definition per answer: of the level, no text twice in the card,
+        // none naming another answer; plain ones before codes, the pairs
+        // other cards use least first, then the seed's choice.
         std::set<std::string> given;
-        auto namesAnswer = [&](const std::string& def, const std::string& self) {
-            std::string folded = " " + Fold(def) + " ";
-            for (size_t t = 0; t < filler.Slots().size(); ++t) {
-                const std::string& other = list.entries[filler.Assigned(t)].word;
-                if (other != self && other.size() >= 4 && folded.find(" " + other + " ") != std::string::npos) return true;
-            }
-            return false;
-        };
-        for (size_t s = 0; s < filler.Slots().size(); ++s) {
+        bool complete = true;
+        for (size_t s = 0; s < filler.Slots().size() && complete; ++s) {
             const Slot& slot = filler.Slots()[s];
             const Entry& e = list.entries[filler.Assigned(s)];
-            size_t pick = rng.Below(uint32_t(e.definitions.size()));
-            for (size_t k = 0; k < e.definitions.size() &&
-                               (given.count(e.definitions[pick]) || namesAnswer(e.definitions[pick], e.word));
-                 ++k)
-                pick = (pick + 1) % e.definitions.size();
+            std::vector<size_t> order(e.definitions.size());
+            for (size_t d = 0; d < order.size(); ++d) order[d] = d;
+            rng.Shuffle(order);
+            auto pairUses = [&](size_t d) {
+                if (!o.usage) return 0;
+                auto u = o.usage->pairs.find({e.word, e.definitions[d]});
+                return u == o.usage->pairs.end() ? 0 : u->second;
+            };
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return std::pair(int(e.codes[a]), pairUses(a)) < std::pair(int(e.codes[b]), pairUses(b));
+            });
+            int pick = -1;
+            for (size_t d : order) {
+                const std::string& def = e.definitions[d];
+                if (given.count(def)) continue;
+                bool names = false;
+                for (size_t t = 0; t < filler.Slots().size() && !names; ++t) {
+                    const std::string& other = list.entries[filler.Assigned(t)].word;
+                    names = t != s && other != e.word && other.size() >= 4 && NamesAnswer(def, other);
+                }
+                if (names) continue;
+                pick = int(d);
+                break;
+            }
+            if (pick < 0) {
+                complete = false;
+                break;
+            }
             given.insert(e.definitions[pick]);
-            (slot.across ? card.across : card.down)[n.number[slot.cells[0]]] = e.definitions[pick];
+            (slot.across ? out.across : out.down)[n.number[slot.cells[0]]] = e.definitions[pick];
         }
+        if (!complete) continue;
+        card = out;
         return true;
+    }
+    if (o.pattern.empty() && drawn == 0) {
+        error = "no pattern of " + std::to_string(o.larg) + "x" + std::to_string(o.alt) + " at " + std::to_string(o.blackPercent) +
+                " % black could be drawn within the limits (two-letter answers, long answers, runs of at most " + std::to_string(maxRun) + ")";
+        return false;
+    }
+    error = "no fill found in " + std::to_string(o.attempts) + " tries";
+    if (!blocked.empty()) {
+        auto worst = std::max_element(blocked.begin(), blocked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        error += "; the slot that blocks: " + worst->first + ", left without a word " + std::to_string(worst->second) + " times";
     }
     return false;
 }
