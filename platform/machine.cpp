@@ -143,6 +143,7 @@ void Machine::MapWindow(uint32_t b) {
     FlushWindow();
     bank = b;
     ReloadWindow();
+    touched = true;
 }
 
 void Machine::FlushWindow() {
@@ -198,7 +199,7 @@ bool Machine::DirectRows(RowsOp op, uint32_t offset, uint32_t pitch, uint32_t wi
         piece(Window() + (a - win_lo), r, size_t(a - o), size_t(b - a));
         if (b < end) piece(video + b, r, size_t(b - o), size_t(end - b));
     }
-    if (op != RowsOp::Read) video_written = true;
+    if (op != RowsOp::Read) touched = true;
     if (moves) {
         if (window_shared) {
             MapWindow(final_bank);
@@ -232,13 +233,33 @@ void Machine::Wait(uint64_t micros) {
         uint64_t step = end - now;
         uint64_t tick = NextTickTime();
         if (tick > now) step = std::min(step, tick - now);
-        if (backend) {
+        if (backend && backend->Virtual()) {
             step = std::min<uint64_t>(step, 4000);
+            backend->Sleep(step);
+        } else if (backend) {
+            // Input wakes the backend's sleep early; presentation is served
+            // at its time.
+            if (next_present > now) step = std::min(step, next_present - now);
             backend->Sleep(step);
         } else {
             virtual_now += step;
         }
     }
+    ServiceNow();
+}
+
+void Machine::IdleWait(uint64_t micros) {
+    if (!backend || backend->Virtual()) {
+        Wait(micros);
+        return;
+    }
+    if (quit_started) return;
+    ServiceNow();
+    if (quit_started) return;
+    uint64_t now = Clock();
+    uint64_t due = std::min(NextTickTime(), now + 16667);
+    if (next_present > now) due = std::min(due, next_present);
+    if (due > now) backend->WaitInput(due - now);
     ServiceNow();
 }
 
@@ -268,8 +289,15 @@ void Machine::ServiceNow() {
 }
 
 // Gives the backend the visible page when it differs from what it was last
-// given (pixels, palette or position), or when the mode changed.
+// given (pixels, palette or position), or when the mode changed. Nothing
+// but the window's bytes can have changed unless `touched` says so; when
+// they equal what was flushed, the whole comparison is spared.
 void Machine::PresentIfChanged(bool force) {
+    if (!force && !touched && !window_shared && !shown.empty() && shown_start == display_start &&
+        (!BankInside(bank) ||
+         std::memcmp(Window(), video + uint64_t(bank) * layout::kWindowSize, layout::kWindowSize) == 0))
+        return;
+    touched = false;
     Frame f = Visible();
     if (!f.graphics) {
         if (force) backend->Present(f);
