@@ -129,6 +129,7 @@ public:
 private:
     bool EnsureWindow(int w, int h);
     bool MakeRenderer();
+    void OutputSize(int& w, int& h);
     void Redraw();
     void Handle(const SDL_Event& e);
     void HandleAll();
@@ -146,6 +147,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool software_ = false;              // SDL's software renderer
+    int windowed_w_ = 0, windowed_h_ = 0;   // the size before fullscreen
     int screen_w_ = 0, screen_h_ = 0;   // the texture's size: the machine's display
     int scale_ = 1;
     bool shown_ = false;
@@ -270,7 +273,18 @@ bool WindowBackend::MakeRenderer() {
     }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    software_ = renderer_ != nullptr;
     return renderer_ != nullptr;
+}
+
+// The output's size. The software renderer draws into the window's surface,
+// which SDL keeps at its old size when a fullscreen toggle reports no resize
+// (X without a window manager): the window's own size is what shows.
+void WindowBackend::OutputSize(int& w, int& h) {
+    if (software_)
+        SDL_GetWindowSize(window_, &w, &h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
 }
 
 void WindowBackend::Present(const Frame& frame) {
@@ -293,7 +307,7 @@ void WindowBackend::Present(const Frame& frame) {
 void WindowBackend::Redraw() {
     if (!renderer_ || !texture_ || !shown_) return;
     int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    OutputSize(ow, oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     Rect drawn = Letterbox(screen_w_, screen_h_, ow, oh);
     // A new layout puts another screen pixel under the host pointer: the
@@ -317,14 +331,18 @@ void WindowBackend::ToggleFullscreen() {
         return;
     }
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in a window, its size is set again: where no window manager
+    // resized it, SDL would otherwise keep the fullscreen size for it.
+    if (full && windowed_w_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
     Redraw();
 }
 
 View WindowBackend::CurrentView() {
     View v;
     SDL_GetWindowSize(window_, &v.window_w, &v.window_h);
-    SDL_GetRendererOutputSize(renderer_, &v.drawable_w, &v.drawable_h);
+    OutputSize(v.drawable_w, v.drawable_h);
     v.drawn = drawn_;
     v.screen_w = screen_w_;
     v.screen_h = screen_h_;
