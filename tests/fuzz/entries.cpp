@@ -13,18 +13,18 @@
 #include <memory>
 #include <set>
 
-#include "card.h"
 #include "ems.h"
 #include "fli.h"
 #include "fontcls.h"
+#include "game/model/card.h"
+#include "game/model/player.h"
+#include "game/model/settings.h"
 #include "input.h"
 #include "media.h"
 #include "multif.h"
 #include "pcxtool.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "player.h"
-#include "settings.h"
 #include "svga.h"
 #include "svgafun.h"
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "card.h"
 #include "card_fixture.h"
+#include "game/model/card.h"
 #include "platform/dos.h"
 #include "test_support.h"
 

@@ -9,24 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "assets.h"
-#include "board_ui.h"
-#include "card.h"
 #include "card_fixture.h"
-#include "defview.h"
-#include "editloop.h"
-#include "errview.h"
-#include "mainmenu.h"
+#include "game/common/assets.h"
+#include "game/model/card.h"
+#include "game/model/settings.h"
+#include "game/model/wordrules.h"
+#include "game/play/board.h"
+#include "game/play/scheda.h"
+#include "game/play/board_ui.h"
+#include "game/play/defview.h"
+#include "game/play/editloop.h"
+#include "game/play/errview.h"
+#include "game/play/panel.h"
+#include "game/shell/mainmenu.h"
+#include "game/shell/shell.h"
 #include "multif.h"
-#include "panel.h"
 #include "platform/pc.h"
-#include "scheda.h"
-#include "settings.h"
-#include "shell.h"
 #include "svga.h"
 #include "svgafun.h"
 #include "test_support.h"
-#include "wordrules.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/model/player.h"
 #include "platform/dos.h"
-#include "player.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <set>
 
-#include "card.h"
 #include "cardsrc.h"
+#include "game/model/card.h"
 #include "generate.h"
 
 using cardsrc::Card;

@@ -154,27 +154,7 @@ bool ValidCardName(const std::string& name) {
 }
 
 Numbering NumberGrid(int larg, int alt, const std::string& grid) {
-    Numbering n;
-    size_t cells = size_t(larg) * size_t(alt);
-    n.number.assign(cells, 0);
-    n.startsAcross.assign(cells, false);
-    n.startsDown.assign(cells, false);
-    if (grid.size() < cells) return n;
-    auto letter = [&](int x, int y) { return grid[size_t(y) * larg + x] != 0; };
-    for (int y = 0; y < alt; ++y) {
-        for (int x = 0; x < larg; ++x) {
-            if (!letter(x, y)) continue;
-            bool across = x < larg - 1 && letter(x + 1, y) && (x == 0 || !letter(x - 1, y));
-            bool down = y < alt - 1 && letter(x, y + 1) && (y == 0 || !letter(x, y - 1));
-            if (!across && !down) continue;
-            size_t i = size_t(y) * larg + x;
-            n.startsAcross[i] = across;
-            n.startsDown[i] = down;
-            ++n.count;
-            n.number[i] = uint8_t(n.count);
-        }
-    }
-    return n;
+    return cdf::NumberGrid(larg, alt, grid.data(), grid.size());
 }
 
 bool ParseSource(const std::string& text, const std::string& name, Card& card,
@@ -462,34 +442,24 @@ bool CheckCard(const Card& card, std::vector<Diag>& diags, const SourceLines* li
 }
 
 std::vector<uint8_t> Compile(const Card& card) {
-    std::vector<uint8_t> out(kCdfHeader, 0);
-    std::memcpy(out.data(), "ARTKELP", 7);
-    out[7] = 1;
-    size_t dl = std::min(card.descr.size(), size_t(kMaxDescr));
-    out[8] = uint8_t(dl);
-    std::memcpy(out.data() + 9, card.descr.data(), dl);
-    out[265] = card.layout;
-    out[266] = card.autoCorrect;
-    out[267] = card.ctrlIns;
-    out[268] = card.help;
-    out[269] = uint8_t(card.larg);
-    out[270] = uint8_t(card.alt);
-    out.insert(out.end(), card.grid.begin(), card.grid.end());
+    CDF_Str h{};
+    h.DefScrForm = card.layout;
+    h.AutoCorrect = card.autoCorrect;
+    h.CtrlIns = card.ctrlIns;
+    h.Help = card.help;
+    h.Larg = uint8_t(card.larg);
+    h.Alt = uint8_t(card.alt);
     Numbering n = NumberGrid(card.larg, card.alt, card.grid);
+    std::vector<std::string> defs[2];
     for (int dir = 0; dir < 2; ++dir) {
-        const auto& defs = dir == 0 ? card.across : card.down;
-        std::vector<uint8_t> block;
+        const auto& given = dir == 0 ? card.across : card.down;
         for (size_t i = 0; i < n.number.size(); ++i) {
             if (!(dir == 0 ? n.startsAcross[i] : n.startsDown[i])) continue;
-            auto it = defs.find(n.number[i]);
-            if (it != defs.end()) block.insert(block.end(), it->second.begin(), it->second.end());
-            block.push_back(0);
+            auto it = given.find(n.number[i]);
+            defs[dir].push_back(it != given.end() ? it->second : std::string());
         }
-        out.push_back(uint8_t(block.size() & 0xFF));
-        out.push_back(uint8_t(block.size() >> 8));
-        out.insert(out.end(), block.begin(), block.end());
     }
-    return out;
+    return cdf::Write(h, card.descr, card.grid, defs[0], defs[1]);
 }
 
 bool Decompile(const std::vector<uint8_t>& bytes, Card& card, std::vector<Diag>& diags) {
@@ -498,82 +468,76 @@ bool Decompile(const std::vector<uint8_t>& bytes, Card& card, std::vector<Diag>&
     card.name = name;
     auto error = [&](const std::string& msg) { diags.push_back({0, true, msg}); };
     auto warn = [&](const std::string& msg) { diags.push_back({0, false, msg}); };
-    if (bytes.size() < size_t(kCdfHeader)) {
+    cdf::Parts parts;
+    cdf::Fault fault = cdf::Read(bytes.data(), bytes.size(), parts);
+    const char* const dirNames[2] = {"across", "down"};
+    switch (fault) {
+    case cdf::Fault::ShortHeader:
         error("file of " + std::to_string(bytes.size()) + " bytes, shorter than the 271-byte header");
         return false;
-    }
-    if (std::memcmp(bytes.data(), "ARTKELP", 7) != 0) {
-        error("not a card file (no \"ARTKELP\" magic)");
+    case cdf::Fault::BadMagic: error("not a card file (no \"ARTKELP\" magic)"); return false;
+    case cdf::Fault::BadType:
+        error("card type " + std::to_string(parts.header.Type) + ", the game reads only type 1");
         return false;
+    default: break;
     }
-    if (bytes[7] != 1) {
-        error("card type " + std::to_string(bytes[7]) + ", the game reads only type 1");
-        return false;
-    }
-    card.descr.assign(reinterpret_cast<const char*>(bytes.data()) + 9, bytes[8]);
-    for (size_t i = 9 + bytes[8]; i < 265; ++i)
-        if (bytes[i]) {
+    const CDF_Str& h = parts.header;
+    card.descr.assign(h.Descr, h.DescLen);
+    for (size_t i = h.DescLen; i < sizeof h.Descr; ++i)
+        if (h.Descr[i]) {
             warn("bytes after the description in its 256-byte field are not zero (not significant, not kept)");
             break;
         }
-    card.layout = bytes[265];
-    card.autoCorrect = bytes[266];
-    card.ctrlIns = bytes[267];
-    card.help = bytes[268];
-    card.larg = bytes[269];
-    card.alt = bytes[270];
+    card.layout = h.DefScrForm;
+    card.autoCorrect = h.AutoCorrect;
+    card.ctrlIns = h.CtrlIns;
+    card.help = h.Help;
+    card.larg = h.Larg;
+    card.alt = h.Alt;
     size_t cells = size_t(card.larg) * card.alt;
-    size_t pos = kCdfHeader;
-    if (bytes.size() < pos + cells) {
-        error("grid incomplete: " + std::to_string(bytes.size() - pos) + " of " + std::to_string(cells) + " bytes");
+    if (fault == cdf::Fault::ShortGrid) {
+        error("grid incomplete: " + std::to_string(bytes.size() - kCdfHeader) + " of " + std::to_string(cells) + " bytes");
         return false;
     }
-    card.grid.assign(reinterpret_cast<const char*>(bytes.data()) + pos, cells);
-    pos += cells;
+    card.grid.assign(parts.grid);
     Numbering n = NumberGrid(card.larg, card.alt, card.grid);
     bool ok = true;
     for (int dir = 0; dir < 2; ++dir) {
-        const char* dirName = dir == 0 ? "across" : "down";
-        if (bytes.size() < pos + 2) {
-            error(std::string("no ") + dirName + " definitions block");
+        std::string dirName = dirNames[dir];
+        if (fault != cdf::Fault::None && parts.faultBlock == dir) {
+            size_t pos = kCdfHeader + cells + (dir == 1 ? 2 + parts.block[0].size() : 0) + 2;
+            size_t left = bytes.size() - pos;
+            if (fault == cdf::Fault::NoBlock) error("no " + dirName + " definitions block");
+            else error(dirName + " definitions block of " + std::to_string(parts.blockLen) + " bytes, the file holds " +
+                       std::to_string(left));
             return false;
         }
-        size_t len = bytes[pos] | (bytes[pos + 1] << 8);
-        pos += 2;
-        if (bytes.size() < pos + len) {
-            error(std::string(dirName) + " definitions block of " + std::to_string(len) + " bytes, the file holds " +
-                  std::to_string(bytes.size() - pos));
-            return false;
-        }
-        size_t at = pos, blockEnd = pos + len;
+        std::vector<size_t> starts;
+        for (size_t i = 0; i < n.number.size(); ++i)
+            if (dir == 0 ? n.startsAcross[i] : n.startsDown[i]) starts.push_back(i);
+        std::vector<std::string_view> strings;
+        size_t used = 0, at = 0;
+        cdf::BlockFault bf = cdf::Split(parts.block[dir], starts.size(), strings, used, at);
         auto& defs = dir == 0 ? card.across : card.down;
-        for (size_t i = 0; i < n.number.size(); ++i) {
-            if (!(dir == 0 ? n.startsAcross[i] : n.startsDown[i])) continue;
-            if (at >= blockEnd) {
-                error(std::string(dirName) + " definitions block ends before the definition of " + std::to_string(n.number[i]));
-                ok = false;
-                break;
-            }
-            size_t nul = at;
-            while (nul < blockEnd && bytes[nul]) ++nul;
-            if (nul == blockEnd) {
-                error(std::string(dirName) + " definition " + std::to_string(n.number[i]) + " is not terminated inside its block");
-                ok = false;
-                break;
-            }
-            defs[n.number[i]].assign(reinterpret_cast<const char*>(bytes.data()) + at, nul - at);
-            at = nul + 1;
+        for (size_t k = 0; k < strings.size(); ++k) defs[n.number[starts[k]]].assign(strings[k]);
+        if (bf == cdf::BlockFault::Ends) {
+            error(dirName + " definitions block ends before the definition of " + std::to_string(n.number[starts[at]]));
+            ok = false;
+        } else if (bf == cdf::BlockFault::Unterminated) {
+            error(dirName + " definition " + std::to_string(n.number[starts[at]]) + " is not terminated inside its block");
+            ok = false;
+        } else if (ok && used < parts.block[dir].size()) {
+            warn(dirName + " definitions block holds " + std::to_string(parts.block[dir].size() - used) +
+                 " bytes after the last definition");
         }
-        if (ok && at < blockEnd) warn(std::string(dirName) + " definitions block holds " + std::to_string(blockEnd - at) + " bytes after the last definition");
-        pos = blockEnd;
     }
-    if (pos < bytes.size()) warn(std::to_string(bytes.size() - pos) + " bytes after the definitions blocks");
+    if (parts.rest) warn(std::to_string(parts.rest) + " bytes after the definitions blocks");
     auto sourceSafe = [](const std::string& t) { return Printable(t) && t == Trim(t); };
     if (!sourceSafe(card.descr)) warn("the description has control characters or surrounding spaces that a source cannot keep");
     for (int dir = 0; dir < 2; ++dir)
         for (const auto& [num, def] : dir == 0 ? card.across : card.down)
             if (!sourceSafe(def) || def.empty())
-                warn(std::string(dir == 0 ? "across" : "down") + " definition " + std::to_string(num) +
+                warn(std::string(dirNames[dir]) + " definition " + std::to_string(num) +
                      " is empty or has control characters or surrounding spaces that a source cannot keep");
     return ok;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "card.h"
+#include "game/model/card.h"
 
 namespace cardsrc {
 
@@ -63,11 +63,7 @@ std::string WriteSource(const Card& card);
 
 // Word geometry of a grid, as the game numbers it: row by row, each row left
 // to right, a cell starting a word across or down gets the next number.
-struct Numbering {
-    std::vector<uint8_t> number;            // per cell, 0 = none
-    std::vector<bool> startsAcross, startsDown;
-    int count = 0;
-};
+using Numbering = cdf::Numbering;
 Numbering NumberGrid(int larg, int alt, const std::string& grid);
 
 // Checks a card against the rules of a playable card: every word start has a

@@ -10,10 +10,10 @@
 #include <set>
 #include <sstream>
 
-#include "card.h"
 #include "cardsrc.h"
 #include "generate.h"
 #include "command.h"
+#include "game/model/card.h"
 
 namespace {
 

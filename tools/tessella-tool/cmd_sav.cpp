@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "card.h"
 #include "command.h"
+#include "game/model/card.h"
 
 namespace {
 
