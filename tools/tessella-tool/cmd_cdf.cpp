@@ -563,11 +563,11 @@ static tool::Registrar reg{{"cdf",
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
                             "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
                             "             [--max-codes N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
-                             "             [--strict-level] [--steps N] [--attempts N]\n"
-                             "cdf stats [--words FILE|DIR] FILE|DIR...\n"
-                             "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
-                             "cdf export CARD.cdf OUT.ipuz\n"
-                             "cdf print CARD.cdf OUT.pdf [--solution] [--empty|--progress FILE.sav]",
+                            "             [--strict-level] [--steps N] [--attempts N]\n"
+                            "cdf stats [--words FILE|DIR] FILE|DIR...\n"
+                            "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
+                            "cdf export CARD.cdf OUT.ipuz\n"
+                            "cdf print CARD.cdf OUT.pdf [--solution] [--empty|--progress FILE.sav]",
                             &RunCdf}};
 
 }  // namespace
