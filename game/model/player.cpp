@@ -178,7 +178,7 @@ uint8_t ClasPlayer::NewDesc() {
 }
 
 uint8_t ClasPlayer::SaveDesc() const {
-    if (!IsPlayer()) return 1;
+    if (!IsPlayer()) return kDescNoFile;
     uint8_t head[9];
     PutDate(head, DataCrea);
     PutDate(head + 4, DataMod);
@@ -187,13 +187,13 @@ uint8_t ClasPlayer::SaveDesc() const {
     std::string path = DescPath(Name);
     std::string temp;
     FILE* f = safewrite::Begin(path.c_str(), temp);
-    if (!f) return 1;
+    if (!f) return kDescNoFile;
     if (std::fwrite(head, 1, sizeof head, f) != sizeof head ||
         std::fwrite(Descr ? Descr : "", 1, len, f) != len) {
         safewrite::Abandon(f, temp, path.c_str());
-        return 2;
+        return kDescNotWritten;
     }
-    return safewrite::Commit(f, temp, path.c_str()) == 0 ? 0 : 2;
+    return safewrite::Commit(f, temp, path.c_str()) == safewrite::kDone ? kDescOk : kDescNotWritten;
 }
 
 uint8_t NumPlayers() {
@@ -261,7 +261,7 @@ int RepairPlayers() {
         if (dos::exists(DescPath(name.c_str()).c_str())) continue;
         ClasPlayer p;
         p.SetName(name.c_str());
-        if (p.NewDesc() == 0) repaired++;
+        if (p.NewDesc() == ClasPlayer::kDescOk) repaired++;
     }
     safewrite::RemoveStrays(".\\");
     safewrite::RemoveStrays(".\\data\\cdf\\");

@@ -39,7 +39,7 @@ FILE* Begin(const char* path, std::string& temp) {
     return f;
 }
 
-int Commit(FILE* f, const std::string& temp, const char* path) {
+Result Commit(FILE* f, const std::string& temp, const char* path) {
     int err = Injected(kWriteOut);
     if (!err && std::fflush(f) != 0) err = errno;
     if (!err) err = Injected(kCommit);
@@ -50,18 +50,18 @@ int Commit(FILE* f, const std::string& temp, const char* path) {
     if (err) {
         dos::remove(temp.c_str());
         Fail(path, err);
-        return 1;
+        return kNotCommitted;
     }
     err = Injected(kRename);
     if (err || dos::rename(temp.c_str(), path) != 0) {
         err = errno;
         dos::remove(temp.c_str());
         Fail(path, err);
-        return 2;
+        return kNotReplaced;
     }
     // The new name is on the disk before the program goes on.
     if (!Injected(kSyncFolder)) dos::fsyncdir(path);
-    return 0;
+    return kDone;
 }
 
 void Abandon(FILE* f, const std::string& temp, const char* path) {

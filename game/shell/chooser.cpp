@@ -14,6 +14,7 @@
 #include "TOOL_SRC/svga.h"
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/assets.h"
+#include "game/common/keys.h"
 #include "game/common/pcxview.h"
 #include "game/common/state.h"
 #include "game/model/card.h"
@@ -41,13 +42,13 @@ bool CanScrollUp(int First) { return First > 0; }
 bool CanScrollDown(int First, int NumName) { return First + kRows < NumName; }
 
 int KeyCode(int key, int Selected) {
-    if (key == 13) return Selected >= 0 ? 4 : 0;
-    if (key == 27) return 5;
+    if (key == kKeyEnter) return Selected >= 0 ? 4 : 0;
+    if (key == kKeyEscape) return 5;
     return 0;
 }
 
 namespace {
-constexpr int kUp = 1072, kDown = 1080, kPgUp = 1073, kPgDn = 1081, kHome = 1071, kEnd = 1079;
+constexpr int kUp = kKeyUp, kDown = kKeyDown, kPgUp = kKeyPgUp, kPgDn = kKeyPgDn, kHome = kKeyHome, kEnd = kKeyEnd;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -242,20 +243,13 @@ void ShowInfo(const Screen& s, ClasScheda& card, const char* name) {
 }  // namespace
 
 char* NuovaScheda(char** Name, int16_t NumName) {
-    static const uint8_t kBlack[768] = {};
     char* result = reinterpret_cast<char*>(TmpBuf2);
     if (NumName <= 0 || !Name) {
         result[0] = 0;
         return result;
     }
     SortCards(Name, NumName);
-    WipeColumns(NoIntro ? 0 : 5);
-    SetPal(kBlack, 256, 0);
-    Start = int32_t(LogLarg) * FisAlt;
-    ViewPcx(".\\gfx\\scheda.pcx");
-    Start = 0;
-    ViewPcx(".\\gfx\\scheda.pcx");
-    Fade(kBlack, dac, 10);
+    OpenScreen(WipeColumns, ".\\gfx\\scheda.pcx", true);
 
     Screen s;
     if (!LoadImages(".\\gfx\\scheda.mff", TmpBuf1, kTmpBuf1Size, "11111", s.Img, kImages)) {

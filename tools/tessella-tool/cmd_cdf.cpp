@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cardsrc.h"
+#include "cmd_cdf_io.h"
 #include "generate.h"
 #include "command.h"
 #include "game/model/card.h"
@@ -454,6 +455,7 @@ int Generate(const tool::Args& a) {
         else if (k == "--steps") o.maxSteps = std::atol(value().c_str());
         else if (k == "--attempts") o.attempts = std::atoi(value().c_str());
         else if (k == "--out") out = value();
+        else if (k == "--strict-level") o.strictLevel = true;
         else if (k == "--max-codes") o.maxCodes = std::atoi(value().c_str());
         else if (k == "--max-two") o.maxTwoLetterPercent = std::atoi(value().c_str());
         else if (k == "--min-long") o.minLong = std::atoi(value().c_str());
@@ -537,7 +539,7 @@ int Generate(const tool::Args& a) {
 
 int RunCdf(const tool::Args& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate|stats ...\n");
+        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate|stats|import|export|print ...\n");
         return 2;
     }
     tool::Args rest(args.begin() + 1, args.end());
@@ -548,6 +550,7 @@ int RunCdf(const tool::Args& args) {
     if (sub == "dump") return Dump(rest);
     if (sub == "generate") return Generate(rest);
     if (sub == "stats") return Stats(rest);
+    if (int r = cdfio::Run(sub, rest); r != cdfio::kNotMine) return r;
     std::fprintf(stderr, "cdf: unknown subcommand \"%s\"\n", sub.c_str());
     return 2;
 }
@@ -560,8 +563,11 @@ static tool::Registrar reg{{"cdf",
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
                             "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
                             "             [--max-codes N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
-                            "             [--steps N] [--attempts N]\n"
-                            "cdf stats [--words FILE|DIR] FILE|DIR...",
+                            "             [--strict-level] [--steps N] [--attempts N]\n"
+                            "cdf stats [--words FILE|DIR] FILE|DIR...\n"
+                            "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
+                            "cdf export CARD.cdf OUT.ipuz\n"
+                            "cdf print CARD.cdf OUT.pdf [--solution] [--empty|--progress FILE.sav]",
                             &RunCdf}};
 
 }  // namespace
