@@ -103,7 +103,6 @@ namespace {
 
 constexpr int kOptW = 350, kOptH = 180;
 constexpr int kPrevX = 330, kPrevY = 230, kPrevSize = 120;
-constexpr int kEnter = 13, kEscape = 27;
 
 // One key, both bytes of an extended one: a box closed by it answers with its
 // first byte, so that no scan code is left for the next reader.
@@ -173,9 +172,9 @@ void SelSfondo() {
         key = GetKey();
         NumSfondo = panel::NextSfondo(NumSfondo, key);
         Preview();
-    } while (key != kEnter && key != kEscape);
+    } while (key != kKeyEnter && key != kKeyEscape);
     InsImg(kPrevX, kPrevY, TmpBuf2);
-    if (key == kEnter) {
+    if (key == kKeyEnter) {
         MapSfondo();
         FillSfondo(0, 0, 799, 599);
         SchX = SchY = 0;

@@ -678,9 +678,11 @@ std::string Fli(const uint8_t* data, size_t size) {
     std::memset(frame.get(), 0, std::max<uint32_t>(bytes, 1));
     uint32_t frames = std::min<uint32_t>(fli.NumFrames, 24);
     uint8_t dac[768];
+    FILE* kept = nullptr;   // the reader keeps one open file from frame to frame
     for (uint32_t k = 1; k <= frames; ++k) {
         NEED(fli.GotoFrame(k, frame.get()) == 0, "GotoFrame(%u)", k);
-        NEED(!fli.Fp, "the file stays open after a frame");
+        NEED(k == 1 || fli.Fp == kept, "frame %u opened the file again", k);
+        kept = fli.Fp;
         fli.CopyPal(dac);
         for (uint8_t c : dac) NEED(c < 64, "a DAC value above 63");
     }

@@ -70,7 +70,8 @@ struct GenerateOptions {
     std::string pattern;        // larg*alt of '#' and '.', empty = drawn by the filler
     int blackPercent = 17;      // share of black cells of a drawn pattern
     int maxRun = 0;             // longest run of a drawn pattern, 0 = the longest word
-    int level = 3;              // 1 Facile, 2 Medio, 3 Difficile: definitions of that level
+    int level = 3;              // 1 Facile, 2 Medio, 3 Difficile: definitions of that level first
+    bool strictLevel = false;   // no definitions of a neighbouring level (Facile never takes any)
     std::string name = "nuova";
     std::string descr;
     uint8_t help = 3;
@@ -100,6 +101,9 @@ struct PatternRules {
     int maxTwoLetterPercent = 100;
     int minLong = 0, longLength = 9;   // runs of longLength+ letters wanted
     int maxLongRun = 0;                 // how long those may be
+    int plainPercent = 100;             // chance of a black that leaves no letter checked one way only
+    int twoChance = 25;                 // chance of a black that leaves a run of two letters
+    int maxBlackPercent = 0;            // blacks the run breaking may reach (0: the share + 1)
 };
 
 // A pattern of '#' and '.' cells drawn from a seed: symmetric, every letter

@@ -455,6 +455,7 @@ int Generate(const tool::Args& a) {
         else if (k == "--steps") o.maxSteps = std::atol(value().c_str());
         else if (k == "--attempts") o.attempts = std::atoi(value().c_str());
         else if (k == "--out") out = value();
+        else if (k == "--strict-level") o.strictLevel = true;
         else if (k == "--max-codes") o.maxCodes = std::atoi(value().c_str());
         else if (k == "--max-two") o.maxTwoLetterPercent = std::atoi(value().c_str());
         else if (k == "--min-long") o.minLong = std::atoi(value().c_str());
@@ -562,7 +563,7 @@ static tool::Registrar reg{{"cdf",
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
                             "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
                             "             [--max-codes N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
-                            "             [--steps N] [--attempts N]\n"
+                            "             [--strict-level] [--steps N] [--attempts N]\n"
                             "cdf stats [--words FILE|DIR] FILE|DIR...\n"
                             "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
                             "cdf export CARD.cdf OUT.ipuz\n"
