@@ -17,6 +17,7 @@
 #include "game/model/settings.h"
 #include "game/model/wordrules.h"
 #include "game/play/board.h"
+#include "game/play/boxes.h"
 #include "game/play/defview.h"
 #include "game/play/errview.h"
 #include "game/play/panel.h"

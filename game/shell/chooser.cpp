@@ -18,7 +18,6 @@
 #include "game/common/pcxview.h"
 #include "game/common/state.h"
 #include "game/model/card.h"
-#include "game/shell/mainmenu.h"
 #include "game/shell/screens.h"
 #include "game/shell/scrkit.h"
 #include "platform/dos.h"

@@ -14,7 +14,6 @@
 #include "game/common/pcxview.h"
 #include "game/common/state.h"
 #include "game/model/player.h"
-#include "game/shell/mainmenu.h"
 #include "game/shell/screens.h"
 #include "game/shell/scrkit.h"
 #include "platform/dos.h"

@@ -156,6 +156,21 @@ bool NamesAnswer(const std::string& definition, const std::string& answer) {
     return answer.size() >= 5 && folded.find(" " + answer.substr(0, answer.size() - 1)) != std::string::npos;
 }
 
+std::vector<bool> FontCodes(const std::string& f) {
+    if (f.size() < 5 + 256) return {};
+    int num = int(int8_t(f[0])), height = uint8_t(f[1]), width = uint8_t(f[2]);
+    size_t glyph = size_t(((width - 1) >> 3) + 1) * size_t(height);
+    if (num <= 0 || width == 0 || f.size() != 5 + size_t(num) * glyph + 256) return {};
+    std::vector<bool> ok(256, false);
+    for (int c = 0; c < 256; ++c) {
+        int g = int(int8_t(f[5 + size_t(num) * glyph + size_t(c)]));
+        if (g < 0 || g >= num) continue;
+        for (size_t b = 0; b < glyph && !ok[c]; ++b) ok[c] = f[5 + size_t(g) * glyph + b] != 0;
+    }
+    ok[' '] = true;
+    return ok;
+}
+
 std::vector<Answer> AnswersOf(const Card& card) {
     std::vector<Answer> out;
     Numbering n = NumberGrid(card.larg, card.alt, card.grid);
@@ -847,6 +862,9 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         Entry kept{e.word, {}, {}, {}};
         for (size_t d = 0; d < e.definitions.size(); ++d) {
             if (!(e.levels[d] & (bit | fallback)) || (e.codes[d] && maxCodes == 0)) continue;
+            if (!o.drawable.empty() &&
+                std::any_of(e.definitions[d].begin(), e.definitions[d].end(), [&](char c) { return !o.drawable[uint8_t(c)]; }))
+                continue;
             if (o.usage) {
                 auto u = o.usage->pairs.find({e.word, e.definitions[d]});
                 if (u != o.usage->pairs.end() && u->second >= o.maxPairUses) continue;
@@ -950,8 +968,8 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         out.grid.assign(pattern.size(), 0);
         for (size_t i = 0; i < pattern.size(); ++i) out.grid[i] = pattern[i] == '#' ? 0 : filler.Letter(i);
         Numbering n = NumberGrid(out.larg, out.alt, out.grid);
-        // One definition per answer: of the level, no text twice in the card,
-        // none naming another answer; plain ones before codes, the pairs
+        // One definition per answer: of the level, none naming another
+        // answer, no text twice in the card where the list allows; plain ones before codes, the pairs
         // other cards use least first, then the seed's choice.
         std::set<std::string> given;
         bool complete = true;
@@ -969,19 +987,24 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
                 return std::tuple(!(e.levels[a] & bit), int(e.codes[a]), pairUses(a)) < std::tuple(!(e.levels[b] & bit), int(e.codes[b]), pairUses(b));
             });
-            int pick = -1;
+            // A text the card already has only when nothing else is left.
+            int pick = -1, repeat = -1;
             for (size_t d : order) {
                 const std::string& def = e.definitions[d];
-                if (given.count(def)) continue;
                 bool names = false;
                 for (size_t t = 0; t < filler.Slots().size() && !names; ++t) {
                     const std::string& other = list.entries[filler.Assigned(t)].word;
                     names = t != s && other != e.word && other.size() >= 4 && NamesAnswer(def, other);
                 }
                 if (names) continue;
+                if (given.count(def)) {
+                    if (repeat < 0) repeat = int(d);
+                    continue;
+                }
                 pick = int(d);
                 break;
             }
+            if (pick < 0) pick = repeat;
             if (pick < 0) {
                 complete = false;
                 break;

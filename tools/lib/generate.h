@@ -85,6 +85,9 @@ struct GenerateOptions {
     // cards is left out (-1: the library's share of usage.cards + 1, 0: any
     // used answer), a pair used maxPairUses times too; the less used come first.
     const Usage* usage = nullptr;
+    // The characters font1 draws (256 flags); definitions with others are
+    // left out. Empty: every character.
+    std::vector<bool> drawable;
     int maxAnswerUses = -1;
     int maxPairUses = kMaxPairUses;
 };
@@ -138,6 +141,11 @@ CardFigures FiguresOf(const Card& card, const WordList* list);
 // share, two-letter share, codes, long answers on wide cards, definitions
 // within the pop-up, none sharing its answer's root. Errors go into diags.
 void CheckLimits(const Card& card, const WordList* list, std::vector<Diag>& diags);
+
+// The codes a monochrome font file (font1.fnt) draws: those that lead to a
+// glyph with ink, and the space (other codes show the blank). Empty when the
+// bytes are not such a font.
+std::vector<bool> FontCodes(const std::string& fnt);
 
 // The answers of a card, in slot order (across and down at each number).
 struct Answer {

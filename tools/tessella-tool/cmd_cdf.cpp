@@ -143,22 +143,11 @@ void AddUsage(const Card& card, cardsrc::Usage& usage) {
     }
 }
 
-// The glyphs a monochrome .fnt draws: codes that lead to a glyph with ink,
-// and the space. Empty when the file is not such a font.
+// The characters a monochrome .fnt file draws; empty when it cannot be read.
 std::vector<bool> DrawableCodes(const std::string& path) {
     std::string f;
-    if (!ReadFile(path, f) || f.size() < 5 + 256) return {};
-    int num = int(int8_t(f[0])), height = uint8_t(f[1]), width = uint8_t(f[2]);
-    size_t glyph = size_t(((width - 1) >> 3) + 1) * size_t(height);
-    if (num <= 0 || width == 0 || f.size() != 5 + size_t(num) * glyph + 256) return {};
-    std::vector<bool> ok(256, false);
-    for (int c = 0; c < 256; ++c) {
-        int g = int(int8_t(f[5 + size_t(num) * glyph + size_t(c)]));
-        if (g < 0 || g >= num) continue;
-        for (size_t b = 0; b < glyph && !ok[c]; ++b) ok[c] = f[5 + size_t(g) * glyph + b] != 0;
-    }
-    ok[' '] = true;
-    return ok;
+    if (!ReadFile(path, f)) return {};
+    return cardsrc::FontCodes(f);
 }
 
 // font1.fnt of the game data: TESSELLA_DATA_DIR, else the build tree beside the tool.
@@ -415,7 +404,7 @@ int Generate(const tool::Args& a) {
     cardsrc::GenerateOptions o;
     std::vector<std::string> wordFiles;
     std::vector<std::string> avoid;
-    std::string out, patternFile;
+    std::string out, patternFile, font;
     bool sizeGiven = false;
     for (size_t i = 0; i < a.size(); ++i) {
         auto value = [&]() -> std::string {
@@ -456,6 +445,7 @@ int Generate(const tool::Args& a) {
         else if (k == "--attempts") o.attempts = std::atoi(value().c_str());
         else if (k == "--out") out = value();
         else if (k == "--strict-level") o.strictLevel = true;
+        else if (k == "--font") font = value();
         else if (k == "--max-codes") o.maxCodes = std::atoi(value().c_str());
         else if (k == "--max-two") o.maxTwoLetterPercent = std::atoi(value().c_str());
         else if (k == "--min-long") o.minLong = std::atoi(value().c_str());
@@ -485,6 +475,11 @@ int Generate(const tool::Args& a) {
             if (used.name != o.name) AddUsage(used, usage);
         }
     if (!avoid.empty()) o.usage = &usage;
+    if (font.empty()) font = DefaultFont(nullptr);
+    if (!font.empty() && (o.drawable = DrawableCodes(font)).empty()) {
+        std::fprintf(stderr, "%s: not a monochrome font\n", font.c_str());
+        return 1;
+    }
     if (!patternFile.empty()) {
         std::string text;
         if (!ReadFile(patternFile, text)) {
@@ -563,7 +558,7 @@ static tool::Registrar reg{{"cdf",
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
                             "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
                             "             [--max-codes N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
-                            "             [--strict-level] [--steps N] [--attempts N]\n"
+                            "             [--strict-level] [--font FONT1.fnt] [--steps N] [--attempts N]\n"
                             "cdf stats [--words FILE|DIR] FILE|DIR...\n"
                             "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
                             "cdf export CARD.cdf OUT.ipuz\n"

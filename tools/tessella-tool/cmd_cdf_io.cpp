@@ -93,17 +93,17 @@ fs::path Entry(const fs::path& dir, const std::string& name) {
 int Import(const tool::Args& a) {
     std::string in, out, user;
     bool force = false;
+    size_t files = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i] == "--force") force = true;
         else if (a[i] == "--user" && i + 1 < a.size()) user = a[++i];
         else if (a[i].rfind("--", 0) == 0) {
             std::fprintf(stderr, "cdf import: unknown option %s\n", a[i].c_str());
             return 2;
-        } else if (in.empty()) in = a[i];
-        else if (out.empty()) out = a[i];
-        else in.clear(), out.clear(), i = a.size();
+        } else if (++files == 1) in = a[i];
+        else out = a[i];
     }
-    if (in.empty()) {
+    if (files < 1 || files > 2) {
         std::fprintf(stderr, "usage: tessella-tool cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n");
         return 2;
     }
