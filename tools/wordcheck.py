@@ -136,7 +136,7 @@ def main(argv):
     answers = sorted(set(e[1] for e in entries))
     if spell and answers:
         listed = {}
-        for path in glob.glob(os.path.join(folder, prefix + "*_fuori_dizionario.txt")):
+        for path in glob.glob(os.path.join(folder, prefix + "*fuori_dizionario.txt")):
             with open(path, encoding="utf-8") as f:
                 for n, line in enumerate(f, 1):
                     if line.strip() and not line.startswith("#"):

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <bitset>
+#include <cmath>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace cardsrc {
 
@@ -151,6 +154,21 @@ bool NamesAnswer(const std::string& definition, const std::string& answer) {
     std::string folded = " " + Fold(definition) + " ";
     if (folded.find(" " + answer + " ") != std::string::npos) return true;
     return answer.size() >= 5 && folded.find(" " + answer.substr(0, answer.size() - 1)) != std::string::npos;
+}
+
+std::vector<bool> FontCodes(const std::string& f) {
+    if (f.size() < 5 + 256) return {};
+    int num = int(int8_t(f[0])), height = uint8_t(f[1]), width = uint8_t(f[2]);
+    size_t glyph = size_t(((width - 1) >> 3) + 1) * size_t(height);
+    if (num <= 0 || width == 0 || f.size() != 5 + size_t(num) * glyph + 256) return {};
+    std::vector<bool> ok(256, false);
+    for (int c = 0; c < 256; ++c) {
+        int g = int(int8_t(f[5 + size_t(num) * glyph + size_t(c)]));
+        if (g < 0 || g >= num) continue;
+        for (size_t b = 0; b < glyph && !ok[c]; ++b) ok[c] = f[5 + size_t(g) * glyph + b] != 0;
+    }
+    ok[' '] = true;
+    return ok;
 }
 
 std::vector<Answer> AnswersOf(const Card& card) {
@@ -341,22 +359,29 @@ struct WordIndex {
 };
 
 // Words of one root appear once in a card: no CANE beside CANI, no AMA
-// beside AMAVANO. A word of three letters and a longer one that starts with
-// it, or a word of four letters or more and one at most four letters longer
-// that starts with all its letters but the last, share a root.
+// beside AMAVANO. Two words share a root when they differ only in the last
+// letter, when the shorter (three letters or more) starts the longer, or
+// when a shorter of five letters or more starts the longer but for its last
+// letter; the longer at most four letters longer.
 bool Related(const std::string& a, const std::string& b) {
     const std::string& s = a.size() <= b.size() ? a : b;
     const std::string& l = a.size() <= b.size() ? b : a;
     if (s.size() < 3 || l.size() - s.size() > 4) return false;
-    size_t stem = s.size() == 3 ? 3 : s.size() - 1;
-    return l.compare(0, stem, s, 0, stem) == 0;
+    size_t stem = s.size() - 1;
+    bool sameStem = l.compare(0, stem, s, 0, stem) == 0;
+    if (!sameStem) return false;
+    return s.size() == l.size() || l[stem] == s[stem] || s.size() >= 5;
 }
 
 // What the filler knows of each word beyond its letters.
 struct WordInfo {
     bool codeOnly = false;  // every definition of the level is a code
+    bool offLevel = false;  // no definition of the level itself, only a neighbour's
     int uses = 0;           // cards of the usage folder holding it
 };
+
+// A set of decisions, by slot; a card has at most 2 * kMaxNumbers slots.
+using Conflict = std::bitset<2 * kMaxNumbers + 8>;
 
 class Filler {
 public:
@@ -371,6 +396,7 @@ public:
             for (int c : slots_[s].cells) cellSlots_[c].push_back(int(s));
         used_.assign(list.entries.size(), false);
         fails_.assign(slots_.size(), 0);
+        owner_.assign(slots_.size(), -1);
     }
 
     bool Taken(int entry) const {
@@ -382,7 +408,13 @@ public:
         return false;
     }
 
-    bool Run() { return Search(); }
+    bool Run() {
+        Conflict c;
+        return Search(c);
+    }
+    // What puts a word back in the order: uses by other cards, a definition
+    // only of a neighbouring level.
+    int Weight(int entry) const { return info_[entry].uses + (info_[entry].offLevel ? 3 : 0); }
     const std::vector<Slot>& Slots() const { return slots_; }
     int Assigned(size_t s) const { return assigned_[s]; }
     char Letter(size_t cell) const { return letters_[cell]; }
@@ -459,10 +491,25 @@ private:
         for (int c : changed) letters_[c] = 0;
     }
 
-    // Depth-first: the open slot with the fewest matching words, its words in
-    // seeded order, the ones that leave the crossing slots most choice (and
-    // the ones other cards use least) first.
-    bool Search() {
+    // The decisions that fixed the letters of slot s: the owners of the
+    // assigned slots crossing it.
+    Conflict Culprits(size_t s) const {
+        Conflict c;
+        for (int cell : slots_[s].cells)
+            if (letters_[cell])
+                for (int t : cellSlots_[cell])
+                    if (size_t(t) != s && assigned_[t] >= 0) c.set(size_t(owner_[t]));
+        return c;
+    }
+
+    // Depth-first with conflict-directed backjumping: the open slot with the
+    // fewest matching words, its words in seeded order, the ones that leave
+    // the crossing slots most choice (and the ones other cards use least)
+    // first. A failure below that does not involve this slot's choice goes
+    // straight back to the latest decision it involves. `conflict` gets the
+    // decisions a failure is due to.
+    bool Search(Conflict& conflict) {
+        conflict.reset();
         if (++steps_ > maxSteps_) return false;
         int best = -1, bestCount = 1 << 30;
         for (size_t s = 0; s < slots_.size(); ++s) {
@@ -470,6 +517,7 @@ private:
             int n = Count(s);
             if (n == 0) {
                 ++fails_[s];
+                conflict = Culprits(s);
                 return false;
             }
             if (n < bestCount) {
@@ -484,35 +532,52 @@ private:
         std::vector<int> cands;
         for (size_t k = 0; k < m.size(); ++k)
             for (uint64_t bits = m[k]; bits; bits &= bits - 1) cands.push_back(bl.entries[k * 64 + std::countr_zero(bits)]);
+        Conflict acc = Culprits(size_t(best));
         if (cands.empty()) {
             ++fails_[best];
+            conflict = acc;
             return false;
         }
         rng_.Shuffle(cands);
-        std::stable_sort(cands.begin(), cands.end(), [&](int a, int b) { return info_[a].uses < info_[b].uses; });
+        std::stable_sort(cands.begin(), cands.end(), [&](int a, int b) { return Weight(a) < Weight(b); });
         if (cands.size() > 40) cands.resize(40);
         std::vector<std::pair<double, int>> scored;
+        owner_[best] = best;
         for (int e : cands) {
             std::vector<int> changed;
             Place(size_t(best), e, changed);
-            long score = 1L << 30;
+            // The choice left to the crossing slots: the sum of the logs of
+            // their counts, none of them zero.
+            double score = 0;
+            int wiped = -1;
             for (int c : changed)
                 for (int other : cellSlots_[c])
-                    if (other != best && assigned_[other] < 0) score = std::min<long>(score, Count(size_t(other)));
+                    if (other != best && assigned_[other] < 0 && wiped < 0) {
+                        int n = Count(size_t(other));
+                        if (n == 0) wiped = other;
+                        else score += std::log(double(std::min(n, 1000)));
+                    }
             Unplace(size_t(best), changed);
-            if (score > 0) scored.push_back({double(std::min(score, 1000L)) / (1.0 + info_[e].uses), e});
+            if (wiped >= 0) {
+                Place(size_t(best), e, changed);
+                acc |= Culprits(size_t(wiped));
+                Unplace(size_t(best), changed);
+                continue;
+            }
+            scored.push_back({score - std::log(1.0 + Weight(e)), e});
         }
         if (scored.empty()) ++fails_[best];
         std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [score, e] : scored) {
             std::vector<int> changed;
             Place(size_t(best), e, changed);
-            // Slots completed by this word must hold listed words too.
+            // Slots completed by this word must hold listed words too; they
+            // belong to this decision.
             std::vector<std::pair<int, std::vector<int>>> forced;
             bool ok = true;
             for (int c : changed)
                 for (int other : cellSlots_[c]) {
-                    if (other == best || assigned_[other] >= 0) continue;
+                    if (other == best || assigned_[other] >= 0 || !ok) continue;
                     bool full = true;
                     for (int oc : slots_[other].cells) full = full && letters_[oc];
                     if (!full) continue;
@@ -524,18 +589,30 @@ private:
                         if (om[k]) found = obl.entries[k * 64 + std::countr_zero(om[k])];
                     if (found < 0) {
                         ++fails_[other];
+                        acc |= Culprits(size_t(other));
                         ok = false;
                         break;
                     }
                     std::vector<int> none;
                     Place(size_t(other), found, none);
+                    owner_[other] = best;
                     forced.push_back({other, none});
                 }
-            if (ok && Search()) return true;
+            Conflict below;
+            if (ok && Search(below)) return true;
             for (auto it = forced.rbegin(); it != forced.rend(); ++it) Unplace(size_t(it->first), it->second);
             Unplace(size_t(best), changed);
             if (steps_ > maxSteps_) return false;
+            if (ok) {
+                if (below.any() && !below.test(size_t(best))) {
+                    conflict = below;  // this choice is not to blame: jump back
+                    return false;
+                }
+                acc |= below;
+            }
         }
+        acc.reset(size_t(best));
+        conflict = acc;
         return false;
     }
 
@@ -554,6 +631,7 @@ private:
     std::vector<bool> used_;
     std::vector<int> usedList_;
     std::vector<long> fails_;
+    std::vector<int> owner_;  // per assigned slot: the decision (slot) that placed it
 };
 
 bool PatternOk(int larg, int alt, const std::string& p, int maxRun) {
@@ -601,6 +679,38 @@ bool PatternOk(int larg, int alt, const std::string& p, int maxRun) {
     for (size_t i = 0; i < p.size(); ++i)
         if (p[i] == '#') grid[i] = 0;
     return NumberGrid(larg, alt, grid).count <= kMaxNumbers;
+}
+
+// Puts a symmetric pair of blacks into one of the slots that blocked the
+// filler most, near its middle, keeping the pattern's rules and at most
+// maxBlacks blacks; false when none fits.
+bool BlockSlot(int larg, int alt, std::string& p, const std::vector<Slot>& slots, const std::vector<long>& fails, int maxBlacks,
+               const PatternRules& rules) {
+    std::vector<size_t> worst;
+    for (size_t s = 0; s < slots.size(); ++s)
+        if (fails[s] && slots[s].cells.size() >= 4) worst.push_back(s);
+    std::stable_sort(worst.begin(), worst.end(), [&](size_t a, size_t b) { return fails[a] > fails[b]; });
+    if (worst.size() > 3) worst.resize(3);
+    int blacks = int(std::count(p.begin(), p.end(), '#'));
+    int cells = int(p.size());
+    for (size_t s : worst) {
+        const std::vector<int>& sc = slots[s].cells;
+        int n = int(sc.size());
+        for (int d = 0; d < n; ++d) {
+            int k = n / 2 + ((d & 1) ? (d + 1) / 2 : -(d / 2));
+            if (k < 1 || k > n - 2) continue;  // no piece of one letter at the ends
+            int c = sc[k], m = cells - 1 - c;
+            if (blacks + (c == m ? 1 : 2) > maxBlacks) return false;
+            std::string q = p;
+            q[c] = q[m] = '#';
+            if (!PatternOk(larg, alt, q, 255)) continue;
+            SlotFigures f = Figures(larg, alt, q, rules.longLength);
+            if (f.two * 100 > f.slots * rules.maxTwoLetterPercent || f.longs < rules.minLong) continue;
+            p = q;
+            return true;
+        }
+    }
+    return false;
 }
 
 // 1, 1, 2, 1, 1, 2, 4, ...: step budgets of successive restarts.
@@ -653,7 +763,7 @@ std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int 
         for (size_t i = 0; i < cells; ++i) order[i] = int(i);
         rng.Shuffle(order);
         // The run through (x, y) in one direction.
-        auto runLen = [&](int x, int y, bool across) {
+        auto runLen = [&](int x, int y, bool across) -> int {
             if (!open(x, y)) return 0;
             int lo = 0, hi = 0;
             while (across ? open(x + lo - 1, y) : open(x, y + lo - 1)) --lo;
@@ -661,8 +771,8 @@ std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int 
             return hi - lo + 1;
         };
         // Does a black at c leave a letter outside every word, or a run of two?
-        auto effects = [&](int c, bool& isolates, bool& makesTwo) {
-            isolates = makesTwo = false;
+        auto effects = [&](int c, bool& isolates, bool& makesTwo, bool& makesOne) {
+            isolates = makesTwo = makesOne = false;
             for (int cc : {c, mirror(c)}) {
                 int x = cc % larg, y = cc / larg;
                 const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
@@ -671,30 +781,50 @@ std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int 
                     if (!open(nx, ny)) continue;
                     if (runLen(nx, ny, true) < 2 && runLen(nx, ny, false) < 2) isolates = true;
                     if (runLen(nx, ny, dx[d] != 0) == 2) makesTwo = true;
+                    if (runLen(nx, ny, dx[d] != 0) == 1) makesOne = true;
                 }
             }
         };
-        // First break the runs longer than maxRun, then add blacks up to the share.
-        for (int pass = 0; pass < 2; ++pass) {
+        // Pieces a black at (x, y) leaves of the run through it.
+        auto pieces = [&](int x, int y, bool across, int& before, int& after) {
+            before = after = 0;
+            while (across ? open(x - before - 1, y) : open(x, y - before - 1)) ++before;
+            while (across ? open(x + after + 1, y) : open(x, y + after + 1)) ++after;
+        };
+        // First break the runs longer than maxRun (where a black breaks two at
+        // once and leaves no short piece, first), then add blacks up to the
+        // share (those that leave a letter checked one way only first: such
+        // grids are much easier to fill).
+        for (int stage = 0; stage < 5; ++stage) {
             for (int c : order) {
                 if (p[c] == '#' || keep[c] || keep[mirror(c)]) continue;
-                if (pass == 1 && blacks >= target) break;
+                if (stage >= 3 && blacks >= target) break;
                 int x = c % larg, y = c / larg;
-                if (pass == 0 && runLen(x, y, true) <= maxRun && runLen(x, y, false) <= maxRun) continue;
+                if (stage < 3) {
+                    int ab, aa, db, da;
+                    pieces(x, y, true, ab, aa);
+                    pieces(x, y, false, db, da);
+                    bool longA = ab + aa + 1 > maxRun, longD = db + da + 1 > maxRun;
+                    if (!longA && !longD) continue;
+                    bool fineA = !longA || (ab >= 3 && aa >= 3), fineD = !longD || (db >= 3 && da >= 3);
+                    if (stage == 0 && !(longA && longD && fineA && fineD)) continue;
+                    if (stage == 1 && !(fineA && fineD)) continue;
+                }
                 // Black cells rarely touch side by side.
                 bool touches = black(x + 1, y) || black(x - 1, y) || black(x, y + 1) || black(x, y - 1);
                 if (touches && rng.Below(10) != 0) continue;
                 place(c, '#');
-                bool isolates, makesTwo;
-                effects(c, isolates, makesTwo);
-                if (isolates || (makesTwo && rules.maxTwoLetterPercent < 100 && rng.Below(4) != 0)) {
+                bool isolates, makesTwo, makesOne;
+                effects(c, isolates, makesTwo, makesOne);
+                bool later = stage == 3 && !makesOne && rng.Below(100) >= uint32_t(rules.plainPercent);
+                if (isolates || later || (makesTwo && rules.maxTwoLetterPercent < 100 && rng.Below(100) >= uint32_t(rules.twoChance))) {
                     place(c, '.');
                     continue;
                 }
                 blacks += c == mirror(c) ? 1 : 2;
             }
         }
-        if (blacks < target - 2 || blacks > target + 1) continue;
+        if (blacks < target - 2 || blacks * 100 > int(cells) * std::max(rules.maxBlackPercent, blackPercent + 1)) continue;
         if (!PatternOk(larg, alt, p, std::max({maxRun, rules.maxLongRun, rules.longLength}))) continue;
         SlotFigures f = Figures(larg, alt, p, rules.longLength);
         if (f.two * 100 > f.slots * rules.maxTwoLetterPercent || f.longs < rules.minLong) continue;
@@ -712,7 +842,11 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
     int minLong = o.minLong >= 0 ? o.minLong : (o.larg >= limits.longWideColumns ? limits.minLong : 0);
     int maxAnswerUses = o.maxAnswerUses;
     if (o.usage && maxAnswerUses < 0) maxAnswerUses = std::max(1, (o.usage->cards + 1) * kMaxAnswerSharePercent / 100);
-    int bit = LevelBit(std::clamp(o.level, 1, 3));
+    int level = std::clamp(o.level, 1, 3);
+    int bit = LevelBit(level);
+    // Where the list has no definition of the level, a neighbouring one:
+    // Medio takes Facile's (and Difficile's), Difficile takes Medio's.
+    int fallback = o.strictLevel ? 0 : level == 2 ? kFacile | kDifficile : level == 3 ? kMedio : 0;
 
     // Only the definitions of the level and within the limits, and the words
     // that keep one.
@@ -727,7 +861,10 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         }
         Entry kept{e.word, {}, {}, {}};
         for (size_t d = 0; d < e.definitions.size(); ++d) {
-            if (!(e.levels[d] & bit) || (e.codes[d] && maxCodes == 0)) continue;
+            if (!(e.levels[d] & (bit | fallback)) || (e.codes[d] && maxCodes == 0)) continue;
+            if (!o.drawable.empty() &&
+                std::any_of(e.definitions[d].begin(), e.definitions[d].end(), [&](char c) { return !o.drawable[uint8_t(c)]; }))
+                continue;
             if (o.usage) {
                 auto u = o.usage->pairs.find({e.word, e.definitions[d]});
                 if (u != o.usage->pairs.end() && u->second >= o.maxPairUses) continue;
@@ -738,6 +875,7 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         }
         if (kept.definitions.empty()) continue;
         wi.codeOnly = std::find(kept.codes.begin(), kept.codes.end(), false) == kept.codes.end();
+        wi.offLevel = std::none_of(kept.levels.begin(), kept.levels.end(), [&](int l) { return l & bit; });
         list.byWord[e.word] = int(list.entries.size());
         list.entries.push_back(kept);
         info.push_back(wi);
@@ -762,9 +900,10 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
     for (const Entry& e : list.entries) ++byLength[int(e.word.size())];
     int plenty = 4;
     for (const auto& [len, count] : byLength)
-        if (count >= 150) plenty = std::max(plenty, len);
+        if (count >= 400 && len <= 7) plenty = std::max(plenty, len);
     int maxRun = o.maxRun > 0 ? std::min(maxLen, o.maxRun) : std::min({maxLen, plenty, std::max(o.larg, o.alt)});
     PatternRules rules{maxTwo, minLong, limits.longLength, std::min(maxLen, std::max(o.larg, o.alt))};
+    rules.maxBlackPercent = o.blackPercent;
     if (!o.pattern.empty()) {
         if (o.pattern.size() != size_t(o.larg) * o.alt) {
             error = "the pattern does not match the size";
@@ -790,13 +929,20 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
     Rng rng(o.seed);
     std::map<std::string, long> blocked;  // slot name -> dead ends, over the tries of a given pattern
     int drawn = 0;
+    // A drawn pattern starts a few points below the black share; where the
+    // filler gets stuck, a black goes in the slot that blocked, up to the share.
+    int maxBlacks = o.larg * o.alt * std::max(o.blackPercent, 0) / 100;
+    std::string pattern;
+    bool fresh = true;
     for (int attempt = 0; attempt < o.attempts; ++attempt) {
-        std::string pattern = o.pattern;
-        if (pattern.empty()) {
-            pattern = DrawPattern(o.larg, o.alt, o.blackPercent, o.seed * 1000u + uint32_t(attempt), maxRun, rules);
+        if (!o.pattern.empty()) {
+            pattern = o.pattern;
+        } else if (fresh) {
+            pattern = DrawPattern(o.larg, o.alt, std::max(o.blackPercent - 3, 1), o.seed * 1000u + uint32_t(attempt), maxRun, rules);
             if (pattern.empty()) continue;
             ++drawn;
         }
+        fresh = true;
         Filler filler(list, index, info, o.larg, o.alt, pattern, rng, o.maxSteps * std::min(Luby(attempt + 1), 64L), maxCodes);
         // A slot no listed word fits, whatever its crossings.
         for (const Slot& s : filler.Slots())
@@ -808,6 +954,8 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
             if (!o.pattern.empty()) {
                 for (size_t s = 0; s < filler.Slots().size(); ++s)
                     if (filler.Fails()[s]) blocked[SlotName(filler.Slots()[s], o.larg, pattern)] += filler.Fails()[s];
+            } else {
+                fresh = !BlockSlot(o.larg, o.alt, pattern, filler.Slots(), filler.Fails(), maxBlacks, rules);
             }
             continue;
         }
@@ -820,8 +968,8 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         out.grid.assign(pattern.size(), 0);
         for (size_t i = 0; i < pattern.size(); ++i) out.grid[i] = pattern[i] == '#' ? 0 : filler.Letter(i);
         Numbering n = NumberGrid(out.larg, out.alt, out.grid);
-        // One definition per answer: of the level, no text twice in the card,
-        // none naming another answer; plain ones before codes, the pairs
+        // One definition per answer: of the level, none naming another
+        // answer, no text twice in the card where the list allows; plain ones before codes, the pairs
         // other cards use least first, then the seed's choice.
         std::set<std::string> given;
         bool complete = true;
@@ -837,21 +985,26 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
                 return u == o.usage->pairs.end() ? 0 : u->second;
             };
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return std::pair(int(e.codes[a]), pairUses(a)) < std::pair(int(e.codes[b]), pairUses(b));
+                return std::tuple(!(e.levels[a] & bit), int(e.codes[a]), pairUses(a)) < std::tuple(!(e.levels[b] & bit), int(e.codes[b]), pairUses(b));
             });
-            int pick = -1;
+            // A text the card already has only when nothing else is left.
+            int pick = -1, repeat = -1;
             for (size_t d : order) {
                 const std::string& def = e.definitions[d];
-                if (given.count(def)) continue;
                 bool names = false;
                 for (size_t t = 0; t < filler.Slots().size() && !names; ++t) {
                     const std::string& other = list.entries[filler.Assigned(t)].word;
                     names = t != s && other != e.word && other.size() >= 4 && NamesAnswer(def, other);
                 }
                 if (names) continue;
+                if (given.count(def)) {
+                    if (repeat < 0) repeat = int(d);
+                    continue;
+                }
                 pick = int(d);
                 break;
             }
+            if (pick < 0) pick = repeat;
             if (pick < 0) {
                 complete = false;
                 break;

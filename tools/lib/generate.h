@@ -70,7 +70,8 @@ struct GenerateOptions {
     std::string pattern;        // larg*alt of '#' and '.', empty = drawn by the filler
     int blackPercent = 17;      // share of black cells of a drawn pattern
     int maxRun = 0;             // longest run of a drawn pattern, 0 = the longest word
-    int level = 3;              // 1 Facile, 2 Medio, 3 Difficile: definitions of that level
+    int level = 3;              // 1 Facile, 2 Medio, 3 Difficile: definitions of that level first
+    bool strictLevel = false;   // no definitions of a neighbouring level (Facile never takes any)
     std::string name = "nuova";
     std::string descr;
     uint8_t help = 3;
@@ -84,6 +85,9 @@ struct GenerateOptions {
     // cards is left out (-1: the library's share of usage.cards + 1, 0: any
     // used answer), a pair used maxPairUses times too; the less used come first.
     const Usage* usage = nullptr;
+    // The characters font1 draws (256 flags); definitions with others are
+    // left out. Empty: every character.
+    std::vector<bool> drawable;
     int maxAnswerUses = -1;
     int maxPairUses = kMaxPairUses;
 };
@@ -100,6 +104,9 @@ struct PatternRules {
     int maxTwoLetterPercent = 100;
     int minLong = 0, longLength = 9;   // runs of longLength+ letters wanted
     int maxLongRun = 0;                 // how long those may be
+    int plainPercent = 100;             // chance of a black that leaves no letter checked one way only
+    int twoChance = 25;                 // chance of a black that leaves a run of two letters
+    int maxBlackPercent = 0;            // blacks the run breaking may reach (0: the share + 1)
 };
 
 // A pattern of '#' and '.' cells drawn from a seed: symmetric, every letter
@@ -134,6 +141,11 @@ CardFigures FiguresOf(const Card& card, const WordList* list);
 // share, two-letter share, codes, long answers on wide cards, definitions
 // within the pop-up, none sharing its answer's root. Errors go into diags.
 void CheckLimits(const Card& card, const WordList* list, std::vector<Diag>& diags);
+
+// The codes a monochrome font file (font1.fnt) draws: those that lead to a
+// glyph with ink, and the space (other codes show the blank). Empty when the
+// bytes are not such a font.
+std::vector<bool> FontCodes(const std::string& fnt);
 
 // The answers of a card, in slot order (across and down at each number).
 struct Answer {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cardsrc.h"
+#include "cmd_cdf_io.h"
 #include "generate.h"
 #include "command.h"
 #include "game/model/card.h"
@@ -142,22 +143,11 @@ void AddUsage(const Card& card, cardsrc::Usage& usage) {
     }
 }
 
-// The glyphs a monochrome .fnt draws: codes that lead to a glyph with ink,
-// and the space. Empty when the file is not such a font.
+// The characters a monochrome .fnt file draws; empty when it cannot be read.
 std::vector<bool> DrawableCodes(const std::string& path) {
     std::string f;
-    if (!ReadFile(path, f) || f.size() < 5 + 256) return {};
-    int num = int(int8_t(f[0])), height = uint8_t(f[1]), width = uint8_t(f[2]);
-    size_t glyph = size_t(((width - 1) >> 3) + 1) * size_t(height);
-    if (num <= 0 || width == 0 || f.size() != 5 + size_t(num) * glyph + 256) return {};
-    std::vector<bool> ok(256, false);
-    for (int c = 0; c < 256; ++c) {
-        int g = int(int8_t(f[5 + size_t(num) * glyph + size_t(c)]));
-        if (g < 0 || g >= num) continue;
-        for (size_t b = 0; b < glyph && !ok[c]; ++b) ok[c] = f[5 + size_t(g) * glyph + b] != 0;
-    }
-    ok[' '] = true;
-    return ok;
+    if (!ReadFile(path, f)) return {};
+    return cardsrc::FontCodes(f);
 }
 
 // font1.fnt of the game data: TESSELLA_DATA_DIR, else the build tree beside the tool.
@@ -414,7 +404,7 @@ int Generate(const tool::Args& a) {
     cardsrc::GenerateOptions o;
     std::vector<std::string> wordFiles;
     std::vector<std::string> avoid;
-    std::string out, patternFile;
+    std::string out, patternFile, font;
     bool sizeGiven = false;
     for (size_t i = 0; i < a.size(); ++i) {
         auto value = [&]() -> std::string {
@@ -454,6 +444,8 @@ int Generate(const tool::Args& a) {
         else if (k == "--steps") o.maxSteps = std::atol(value().c_str());
         else if (k == "--attempts") o.attempts = std::atoi(value().c_str());
         else if (k == "--out") out = value();
+        else if (k == "--strict-level") o.strictLevel = true;
+        else if (k == "--font") font = value();
         else if (k == "--max-codes") o.maxCodes = std::atoi(value().c_str());
         else if (k == "--max-two") o.maxTwoLetterPercent = std::atoi(value().c_str());
         else if (k == "--min-long") o.minLong = std::atoi(value().c_str());
@@ -483,6 +475,11 @@ int Generate(const tool::Args& a) {
             if (used.name != o.name) AddUsage(used, usage);
         }
     if (!avoid.empty()) o.usage = &usage;
+    if (font.empty()) font = DefaultFont(nullptr);
+    if (!font.empty() && (o.drawable = DrawableCodes(font)).empty()) {
+        std::fprintf(stderr, "%s: not a monochrome font\n", font.c_str());
+        return 1;
+    }
     if (!patternFile.empty()) {
         std::string text;
         if (!ReadFile(patternFile, text)) {
@@ -537,7 +534,7 @@ int Generate(const tool::Args& a) {
 
 int RunCdf(const tool::Args& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate|stats ...\n");
+        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate|stats|import|export|print ...\n");
         return 2;
     }
     tool::Args rest(args.begin() + 1, args.end());
@@ -548,6 +545,7 @@ int RunCdf(const tool::Args& args) {
     if (sub == "dump") return Dump(rest);
     if (sub == "generate") return Generate(rest);
     if (sub == "stats") return Stats(rest);
+    if (int r = cdfio::Run(sub, rest); r != cdfio::kNotMine) return r;
     std::fprintf(stderr, "cdf: unknown subcommand \"%s\"\n", sub.c_str());
     return 2;
 }
@@ -560,8 +558,11 @@ static tool::Registrar reg{{"cdf",
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
                             "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
                             "             [--max-codes N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
-                            "             [--steps N] [--attempts N]\n"
-                            "cdf stats [--words FILE|DIR] FILE|DIR...",
+                            "             [--strict-level] [--font FONT1.fnt] [--steps N] [--attempts N]\n"
+                            "cdf stats [--words FILE|DIR] FILE|DIR...\n"
+                            "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
+                            "cdf export CARD.cdf OUT.ipuz\n"
+                            "cdf print CARD.cdf OUT.pdf [--solution] [--empty|--progress FILE.sav]",
                             &RunCdf}};
 
 }  // namespace
