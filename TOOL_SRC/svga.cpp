@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 
 int16_t ResX = 0, ResY = 0;
@@ -92,9 +93,7 @@ void ShowMode(uint16_t mode) {
 int ReadKey() {
     while (!dos::kbhit()) {
     }
-    int key = dos::getch();
-    if (key == 0) key = dos::getch() + 1000;
-    return key;
+    return bios::ReadCode();
 }
 
 // Bank and offset of a linear video offset; the window is moved only when it

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/keys.h"
 #include "platform/present.h"
 #include "platform/script.h"
 
@@ -43,37 +44,37 @@ uint16_t BiosCode(const SDL_Keysym& k) {
     bool shift = (k.mod & KMOD_SHIFT) != 0;
     bool num = (k.mod & KMOD_NUM) != 0;
     if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
-        return uint16_t(((shift ? 0x54 : 0x3B) + (k.sym - SDLK_F1)) << 8);
+        return shift ? bios::ShiftF(1 + k.sym - SDLK_F1) : bios::F(1 + k.sym - SDLK_F1);
     switch (k.sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 0x1C0D;
-    case SDLK_ESCAPE: return 0x011B;
-    case SDLK_BACKSPACE: return 0x0E08;
-    case SDLK_TAB: return shift ? 0x0F00 : 0x0F09;
-    case SDLK_UP: return 0x4800;
-    case SDLK_DOWN: return 0x5000;
-    case SDLK_LEFT: return 0x4B00;
-    case SDLK_RIGHT: return 0x4D00;
-    case SDLK_PAGEUP: return 0x4900;
-    case SDLK_PAGEDOWN: return 0x5100;
-    case SDLK_HOME: return 0x4700;
-    case SDLK_END: return 0x4F00;
-    case SDLK_INSERT: return 0x5200;
-    case SDLK_DELETE: return shift ? 0x532E : 0x5300;
+    case SDLK_KP_ENTER: return bios::kEnter;
+    case SDLK_ESCAPE: return bios::kEsc;
+    case SDLK_BACKSPACE: return bios::kBackspace;
+    case SDLK_TAB: return shift ? bios::kShiftTab : bios::kTab;
+    case SDLK_UP: return bios::kUp;
+    case SDLK_DOWN: return bios::kDown;
+    case SDLK_LEFT: return bios::kLeft;
+    case SDLK_RIGHT: return bios::kRight;
+    case SDLK_PAGEUP: return bios::kPgUp;
+    case SDLK_PAGEDOWN: return bios::kPgDn;
+    case SDLK_HOME: return bios::kHome;
+    case SDLK_END: return bios::kEnd;
+    case SDLK_INSERT: return bios::kIns;
+    case SDLK_DELETE: return shift ? bios::kShiftDel : bios::kDel;
     default: break;
     }
     if (num) return 0;   // the keypad types digits and "." as text
     switch (k.sym) {
-    case SDLK_KP_8: return 0x4800;
-    case SDLK_KP_2: return 0x5000;
-    case SDLK_KP_4: return 0x4B00;
-    case SDLK_KP_6: return 0x4D00;
-    case SDLK_KP_9: return 0x4900;
-    case SDLK_KP_3: return 0x5100;
-    case SDLK_KP_7: return 0x4700;
-    case SDLK_KP_1: return 0x4F00;
-    case SDLK_KP_0: return 0x5200;
-    case SDLK_KP_PERIOD: return shift ? 0x532E : 0x5300;
+    case SDLK_KP_8: return bios::kUp;
+    case SDLK_KP_2: return bios::kDown;
+    case SDLK_KP_4: return bios::kLeft;
+    case SDLK_KP_6: return bios::kRight;
+    case SDLK_KP_9: return bios::kPgUp;
+    case SDLK_KP_3: return bios::kPgDn;
+    case SDLK_KP_7: return bios::kHome;
+    case SDLK_KP_1: return bios::kEnd;
+    case SDLK_KP_0: return bios::kIns;
+    case SDLK_KP_PERIOD: return shift ? bios::kShiftDel : bios::kDel;
     default: return 0;
     }
 }

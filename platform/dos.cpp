@@ -18,6 +18,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 extern char** environ;
@@ -267,12 +268,11 @@ int getch() {
     m.idle_polls = 0;
     uint16_t key = m.keys.front();
     m.keys.pop_front();
-    uint8_t ch = uint8_t(key), scan = uint8_t(key >> 8);
-    if (ch == 0 || (ch == 0xE0 && scan != 0)) {
-        m.pending_scan = scan;
+    if (bios::IsExtended(key)) {
+        m.pending_scan = key >> 8;
         return 0;
     }
-    return ch;
+    return uint8_t(key);
 }
 
 void clrscr() {
@@ -427,22 +427,22 @@ void TerminalKeys(const uint8_t* b, size_t n) {
             int num = std::atoi(params.c_str());
             uint16_t key = 0;
             switch (fin) {
-            case 'A': key = 0x4800; break;
-            case 'B': key = 0x5000; break;
-            case 'C': key = 0x4D00; break;
-            case 'D': key = 0x4B00; break;
-            case 'H': key = 0x4700; break;
-            case 'F': key = 0x4F00; break;
+            case 'A': key = bios::kUp; break;
+            case 'B': key = bios::kDown; break;
+            case 'C': key = bios::kRight; break;
+            case 'D': key = bios::kLeft; break;
+            case 'H': key = bios::kHome; break;
+            case 'F': key = bios::kEnd; break;
             case 'P': case 'Q': case 'R': case 'S':
-                key = uint16_t(((shift ? 0x54 : 0x3B) + (fin - 'P')) << 8);
+                key = shift ? bios::ShiftF(1 + fin - 'P') : bios::F(1 + fin - 'P');
                 break;
             case '~': {
                 static const int kFn[] = {15, 17, 18, 19, 20, 21};
-                if (num == 5) key = 0x4900;
-                if (num == 6) key = 0x5100;
-                if (num == 3) key = shift ? 0x532E : 0x5300;
+                if (num == 5) key = bios::kPgUp;
+                if (num == 6) key = bios::kPgDn;
+                if (num == 3) key = shift ? bios::kShiftDel : bios::kDel;
                 for (int f = 0; f < 6; ++f)
-                    if (num == kFn[f]) key = uint16_t(((shift ? 0x58 : 0x3F) + f) << 8);
+                    if (num == kFn[f]) key = shift ? bios::ShiftF(5 + f) : bios::F(5 + f);
                 break;
             }
             default: break;
@@ -451,11 +451,11 @@ void TerminalKeys(const uint8_t* b, size_t n) {
             i = end + 1;
             continue;
         }
-        if (c == 0x1B) PushKey(0x011B);
-        else if (c == '\r' || c == '\n') PushKey(0x1C0D);
-        else if (c == 0x7F || c == 0x08) PushKey(0x0E08);
-        else if (c == '\t') PushKey(0x0F09);
-        else if (c == ' ') PushKey(0x3920);
+        if (c == 0x1B) PushKey(bios::kEsc);
+        else if (c == '\r' || c == '\n') PushKey(bios::kEnter);
+        else if (c == 0x7F || c == 0x08) PushKey(bios::kBackspace);
+        else if (c == '\t') PushKey(bios::kTab);
+        else if (c == ' ') PushKey(bios::kSpace);
         else if (c >= 0x20 && c < 0x7F) PushKey(c);
         ++i;
     }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/keys.h"
+
 namespace pc {
 
 namespace {
@@ -80,10 +82,10 @@ struct NamedKey {
     uint16_t code;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"enter", 0x1C0D},  {"esc", 0x011B},   {"backspace", 0x0E08}, {"tab", 0x0F09},
-    {"space", 0x3920},  {"up", 0x4800},    {"down", 0x5000},      {"left", 0x4B00},
-    {"right", 0x4D00},  {"pgup", 0x4900},  {"pgdn", 0x5100},      {"del", 0x5300},
-    {"shiftdel", 0x532E},
+    {"enter", bios::kEnter},  {"esc", bios::kEsc},   {"backspace", bios::kBackspace}, {"tab", bios::kTab},
+    {"space", bios::kSpace},  {"up", bios::kUp},    {"down", bios::kDown},      {"left", bios::kLeft},
+    {"right", bios::kRight},  {"pgup", bios::kPgUp},  {"pgdn", bios::kPgDn},      {"del", bios::kDel},
+    {"shiftdel", bios::kShiftDel},
 };
 
 // Scan codes of the US keyboard for printable ASCII, from 0x20.
@@ -154,7 +156,7 @@ std::optional<uint16_t> KeyByName(std::string_view name) {
     std::string_view digits = std::string_view(n).substr(shift ? 6 : 1);
     int64_t f = 0;
     if ((shift || n.starts_with("f")) && ParseInt(digits, 1, 10, f) && digits.front() != '0')
-        return uint16_t(((shift ? 0x54 : 0x3B) + f - 1) << 8);
+        return shift ? bios::ShiftF(int(f)) : bios::F(int(f));
     return std::nullopt;
 }
 

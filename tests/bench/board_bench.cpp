@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "assets.h"
-#include "card.h"
+#include "game/common/assets.h"
+#include "game/model/card.h"
+#include "game/model/wordrules.h"
+#include "game/play/board.h"
+#include "game/play/scheda.h"
+#include "game/shell/shell.h"
 #include "platform/pc.h"
-#include "scheda.h"
-#include "shell.h"
 #include "svga.h"
 #include "test_support.h"
-#include "wordrules.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "card.h"
 #include "fli_writer.h"
+#include "game/model/card.h"
 #include "multif.h"
 #include "pcx_writer.h"
 #include "platform/pc.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "card.h"
+#include "game/model/card.h"
 
 namespace fixture {
 

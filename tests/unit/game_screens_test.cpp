@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "chooser.h"
-#include "credits.h"
-#include "options.h"
-#include "playerscr.h"
-#include "scrkit.h"
+#include "game/shell/chooser.h"
+#include "game/shell/credits.h"
+#include "game/shell/options.h"
+#include "game/shell/playerscr.h"
+#include "game/shell/scrkit.h"
 #include "svga.h"
 #include "test_support.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/model/settings.h"
 #include "platform/dos.h"
-#include "settings.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

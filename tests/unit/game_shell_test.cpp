@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "assets.h"
 #include "emsclas.h"
-#include "mainmenu.h"
+#include "game/common/assets.h"
+#include "game/model/settings.h"
+#include "game/shell/mainmenu.h"
+#include "game/shell/shell.h"
 #include "multif.h"
 #include "platform/dos.h"
-#include "settings.h"
-#include "shell.h"
 #include "svga.h"
 #include "test_support.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "card.h"
 #include "card_fixture.h"
-#include "settings.h"
-#include "wordrules.h"
+#include "game/model/card.h"
+#include "game/model/settings.h"
+#include "game/model/wordrules.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <set>
 
-#include "card.h"
 #include "cardsrc.h"
+#include "game/model/card.h"
+#include "generate.h"
 
 using cardsrc::Card;
 using cardsrc::Diag;
@@ -278,6 +279,7 @@ TEST(CardGenerator, SameSeedSameCardAndEveryWordOnce) {
     o.larg = 5;
     o.alt = 5;
     o.blackPercent = 20;
+    o.maxTwoLetterPercent = 100;  // a 5x5 holds many
     o.name = "gen";
     o.descr = "Facile - prova";
     std::vector<std::string> sources;
@@ -321,32 +323,266 @@ TEST(CardGenerator, FillsAGivenPatternWithTheLevelsDefinitions) {
 }
 
 TEST(CardGenerator, DrawnPatternsKeepTheRules) {
-    for (uint32_t seed = 1; seed <= 5; ++seed) {
-        std::string p = cardsrc::DrawPattern(15, 13, 22, seed, 10);
-        ASSERT_EQ(p.size(), 15u * 13u) << seed;
-        int blacks = 0;
-        for (char c : p) blacks += c == '#';
-        EXPECT_GE(blacks, 15 * 13 * 15 / 100) << seed;
-        std::string grid(p.size(), 'a');
-        for (size_t i = 0; i < p.size(); ++i)
-            if (p[i] == '#') grid[i] = 0;
-        Card card;
-        card.larg = 15;
-        card.alt = 13;
-        card.grid = grid;
-        cardsrc::Numbering n = cardsrc::NumberGrid(15, 13, grid);
-        EXPECT_LE(n.count, cardsrc::kMaxNumbers);
-        for (int y = 0; y < 13; ++y)
-            for (int x = 0; x < 15; ++x) {
-                size_t i = size_t(y) * 15 + x;
-                EXPECT_EQ(p[i], p[p.size() - 1 - i]) << "symmetric";
-                if (p[i] == '#') continue;
-                int run = 0;
-                for (int k = x; k < 15 && p[size_t(y) * 15 + k] != '#'; ++k) ++run;
-                EXPECT_LE(run, 10);
+    struct Case {
+        int larg, alt, black, maxRun;
+        cardsrc::PatternRules rules;
+    } cases[] = {
+        {15, 13, 22, 10, {}},
+        {20, 14, 15, 7, {18, 2, 9, 12, 100, 25, 18}},
+        {13, 9, 14, 7, {18, 0, 9, 0, 100, 25, 17}},
+    };
+    for (const Case& k : cases)
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(std::to_string(k.larg) + "x" + std::to_string(k.alt) + " seed " + std::to_string(seed));
+            std::string p = cardsrc::DrawPattern(k.larg, k.alt, k.black, seed, k.maxRun, k.rules);
+            ASSERT_EQ(p.size(), size_t(k.larg * k.alt));
+            int blacks = int(std::count(p.begin(), p.end(), '#'));
+            EXPECT_GE(blacks, k.larg * k.alt * k.black / 100 - 2);
+            std::string grid(p.size(), 'a');
+            for (size_t i = 0; i < p.size(); ++i)
+                if (p[i] == '#') grid[i] = 0;
+            EXPECT_LE(cardsrc::NumberGrid(k.larg, k.alt, grid).count, cardsrc::kMaxNumbers);
+            for (size_t i = 0; i < p.size(); ++i) ASSERT_EQ(p[i], p[p.size() - 1 - i]) << "symmetric";
+            Card card;
+            card.larg = k.larg;
+            card.alt = k.alt;
+            card.grid = grid;
+            int two = 0, longs = 0, over = 0;
+            std::vector<cardsrc::Answer> answers = cardsrc::AnswersOf(card);
+            for (const cardsrc::Answer& a : answers) {
+                two += a.word.size() == 2;
+                longs += int(a.word.size()) >= k.rules.longLength;
+                over += int(a.word.size()) > k.maxRun;
             }
-        EXPECT_EQ(cardsrc::DrawPattern(15, 13, 22, seed, 10), p);
+            EXPECT_LE(two * 100, int(answers.size()) * k.rules.maxTwoLetterPercent);
+            EXPECT_GE(longs, k.rules.minLong);
+            EXPECT_LE(over, k.rules.minLong > 0 ? longs : 0) << "only the long answers wanted pass maxRun";
+            std::vector<Diag> diags;
+            card.descr = "prova";
+            for (const cardsrc::Answer& a : answers) (a.across ? card.across : card.down)[a.number] = "x";
+            EXPECT_TRUE(cardsrc::CheckCard(card, diags)) << (diags.empty() ? "" : diags[0].message);
+            EXPECT_EQ(cardsrc::DrawPattern(k.larg, k.alt, k.black, seed, k.maxRun, k.rules), p);
+        }
+}
+
+namespace {
+
+// A list in which every answer is defined once per level, Facile plain, the
+// others as codes: "F word", "M word" (code), "D word" (code).
+cardsrc::WordList LevelList() {
+    std::string text;
+    for (const char* w : {"ala", "ama", "ara", "are", "ore", "ora", "oro", "ami", "ali", "ape", "api", "era", "ere", "eri", "ira",
+                          "ire", "rea", "rei", "reo", "tre", "tra", "osa", "oso", "odi", "ode", "ida", "ada", "ade", "ago", "ego",
+                          "eco", "oca", "aro", "ero", "ura", "ria", "rio", "sia", "sei", "sta", "ali", "alt", "ari", "ire"}) {
+        text += std::string(w) + "\tF " + w + "\tf\n";
+        text += std::string(w) + "\tM " + w + "\tm\tc\n";
+        text += std::string(w) + "\tD " + w + "\td\tc\n";
     }
+    cardsrc::WordList list;
+    std::vector<Diag> diags;
+    EXPECT_TRUE(cardsrc::ParseWordList(text, list, diags));
+    return list;
+}
+
+}  // namespace
+
+TEST(CardGenerator, DefinitionsFollowTheLevelAndTheCodeLimit) {
+    cardsrc::WordList list = LevelList();
+    cardsrc::GenerateOptions o;
+    o.larg = 3;
+    o.alt = 3;
+    o.pattern = "..."
+                ".#."
+                "...";
+    struct Case {
+        int level, maxCodes;
+        bool strict;
+        const char* prefix;  // every definition's
+        int codes;           // at most
+    } cases[] = {
+        {1, -1, false, "F ", 0},   // Facile: plain definitions only
+        {3, 4, true, "D ", 4},     // Difficile, codes allowed
+        {2, 4, true, "M ", 4},
+        {3, 0, false, "M ", 0},    // no codes: Difficile falls back to Medio's... codes too: none left
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("level " + std::to_string(k.level) + " codes " + std::to_string(k.maxCodes));
+        o.level = k.level;
+        o.maxCodes = k.maxCodes;
+        o.strictLevel = k.strict;
+        Card card;
+        std::string error;
+        bool ok = cardsrc::Generate(list, o, card, error);
+        if (k.maxCodes == 0 && k.level == 3) {
+            EXPECT_FALSE(ok) << "every definition of the level is a code";
+            continue;
+        }
+        ASSERT_TRUE(ok) << error;
+        int codes = 0;
+        for (int dir = 0; dir < 2; ++dir)
+            for (const auto& [num, def] : dir == 0 ? card.across : card.down) {
+                EXPECT_EQ(def.substr(0, 2), k.prefix) << num;
+                codes += def[0] != 'F';
+            }
+        EXPECT_LE(codes, k.codes);
+    }
+    // Three code-only answers at most in four slots: no fill.
+    o.level = 3;
+    o.strictLevel = true;
+    o.maxCodes = 3;
+    Card card;
+    std::string error;
+    EXPECT_FALSE(cardsrc::Generate(list, o, card, error));
+}
+
+TEST(CardGenerator, NoDefinitionNamesAnotherAnswer) {
+    // Every four-letter answer has a plain definition and others naming
+    // another four-letter answer (LEVANTE "Oriente" beside ORIENTE).
+    std::string text;
+    const char* longs[] = {"lama", "mala", "rana", "casa", "naso", "sale", "rosa", "sera", "arca", "orso", "onda", "asta", "aria", "oasi"};
+    for (const char* w : longs) {
+        text += std::string(w) + "\tPlain " + w + "x\n";
+        for (const char* other : longs)
+            if (std::string(other) != w) text += std::string(w) + "\tCome " + other + "\n";
+    }
+    for (const char* w : {"ago", "ala", "ore", "ira", "oca", "eco", "ada", "odi", "era", "ami", "uva", "ape", "avo", "oro", "asa", "aia"})
+        text += std::string(w) + "\tTre " + w + "x\n";
+    cardsrc::WordList list;
+    std::vector<Diag> diags;
+    ASSERT_TRUE(cardsrc::ParseWordList(text, list, diags));
+    cardsrc::GenerateOptions o;
+    o.larg = 4;
+    o.alt = 3;
+    o.pattern = "...."
+                ".##."
+                "....";
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        o.seed = seed;
+        Card card;
+        std::string error;
+        ASSERT_TRUE(cardsrc::Generate(list, o, card, error)) << error;
+        std::vector<cardsrc::Answer> answers = cardsrc::AnswersOf(card);
+        for (const cardsrc::Answer& a : answers) {
+            const std::string& def = (a.across ? card.across : card.down).at(a.number);
+            for (const cardsrc::Answer& b : answers)
+                if (b.word != a.word) {
+                    EXPECT_FALSE(cardsrc::NamesAnswer(def, b.word)) << a.word << ": " << def;
+                }
+        }
+    }
+}
+
+TEST(CardGenerator, UsedAnswersAndPairsOfOtherCardsAreAvoided) {
+    cardsrc::WordList list = SmallList();
+    cardsrc::GenerateOptions o;
+    o.larg = 5;
+    o.alt = 5;
+    o.blackPercent = 20;
+    o.maxTwoLetterPercent = 100;
+    o.level = 3;
+    Card first;
+    std::string error;
+    ASSERT_TRUE(cardsrc::Generate(list, o, first, error)) << error;
+    cardsrc::Usage usage;
+    usage.cards = 1;
+    for (const cardsrc::Answer& a : cardsrc::AnswersOf(first)) usage.answers[a.word] = 1;
+    o.usage = &usage;
+    o.maxAnswerUses = 0;  // no answer of the first card again
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        o.seed = seed;
+        Card second;
+        if (!cardsrc::Generate(list, o, second, error)) continue;  // the small list may run out
+        for (const cardsrc::Answer& a : cardsrc::AnswersOf(second)) EXPECT_EQ(usage.answers.count(a.word), 0u) << a.word;
+    }
+    // A pair used three times is not used again: with every word's only
+    // pair used up, only ala (which has two definitions) is left, and no fill.
+    o.maxAnswerUses = -1;
+    usage.answers.clear();
+    for (const cardsrc::Entry& e : list.entries) usage.pairs[{e.word, e.definitions[0]}] = 3;
+    Card third;
+    EXPECT_FALSE(cardsrc::Generate(list, o, third, error));
+    o.maxPairUses = 4;
+    EXPECT_TRUE(cardsrc::Generate(list, o, third, error)) << error;
+}
+
+TEST(CardGenerator, NamesTheSlotThatBlocks) {
+    cardsrc::WordList list = SmallList();  // words of two to four letters
+    cardsrc::GenerateOptions o;
+    o.larg = 5;
+    o.alt = 3;
+    o.maxTwoLetterPercent = 100;
+    o.pattern = "....."
+                "#.#.#"
+                "..#..";
+    Card card;
+    std::string error;
+    EXPECT_FALSE(cardsrc::Generate(list, o, card, error));
+    EXPECT_NE(error.find("no listed word of 5 letters for 1 across (5 letters, row 1, column 1)"), std::string::npos) << error;
+    // Fillable lengths, but no four-letter word ends in "zz".
+    list.entries.push_back({"qqzz", {"x"}, {cardsrc::kFacile | cardsrc::kMedio | cardsrc::kDifficile}, {false}});
+    list.byWord["qqzz"] = int(list.entries.size()) - 1;
+    cardsrc::WordList only;
+    std::vector<Diag> diags;
+    ASSERT_TRUE(cardsrc::ParseWordList("zz\tx\nzzz\tx\nqq\tx\n", only, diags));
+    o.larg = 3;
+    o.alt = 2;
+    o.pattern = "..."
+                "...";
+    o.attempts = 3;
+    EXPECT_FALSE(cardsrc::Generate(only, o, card, error));
+    EXPECT_NE(error.find("the slot that blocks:"), std::string::npos) << error;
+}
+
+TEST(CardLimits, LevelCardsAreHeldToTheLibrarysFigures) {
+    // ago / r#r / ala: 1 black of 9, no two-letter answer.
+    auto base = [] {
+        Card c;
+        c.descr = "Facile - prova";
+        c.larg = 3;
+        c.alt = 3;
+        c.grid = std::string("agor") + char(0) + "rala";
+        c.across = {{1, "Ha la cruna"}, {3, "Serve per volare"}};
+        c.down = {{1, "Altare antico"}, {2, "Sessanta minuti"}};
+        return c;
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Card&);
+        const char* expect;  // in the one error, empty: none
+    } cases[] = {
+        {"a plain card", [](Card&) {}, ""},
+        {"no level, no limits", [](Card& c) { c.descr = "prova"; c.across[1] = "Sigla di Agrigento e Gorizia"; }, ""},
+        {"a code on a Facile card", [](Card& c) { c.across[1] = "Sigla di Agrigento"; }, "1 codes, at most 0"},
+        {"a code on a Media card", [](Card& c) { c.descr = "Media - prova"; c.across[1] = "Sigla di Agrigento"; }, ""},
+        {"a definition beyond the pop-up", [](Card& c) { c.across[1] = std::string(69, 'x'); }, "the pop-up shows 68"},
+        {"the answer in its definition", [](Card& c) { c.across[3] = "Ala destra"; }, "shares the root of its answer ala"},
+        {"too many blacks", [](Card& c) { c.grid = std::string("ago") + char(0) + char(0) + char(0) + "ala"; c.down.clear(); }, "black cells 33 %"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Card c = base();
+        k.change(c);
+        std::vector<Diag> diags;
+        cardsrc::CheckLimits(c, nullptr, diags);
+        if (!*k.expect) {
+            EXPECT_TRUE(diags.empty()) << diags[0].message;
+            continue;
+        }
+        ASSERT_FALSE(diags.empty());
+        EXPECT_NE(diags[0].message.find(k.expect), std::string::npos) << diags[0].message;
+    }
+    // Two-letter answers and long answers on wide cards.
+    Card wide;
+    wide.descr = "Difficile - prova";
+    wide.larg = 15;
+    wide.alt = 1;
+    wide.grid = std::string("ab") + char(0) + "cdefghijk" + char(0) + "mn";
+    wide.across = {{1, "x"}, {2, "y"}, {3, "z"}};
+    std::vector<Diag> diags;
+    cardsrc::CheckLimits(wide, nullptr, diags);
+    ASSERT_EQ(diags.size(), 2u);
+    EXPECT_NE(diags[0].message.find("two-letter answers 67 % (2 of 3)"), std::string::npos) << diags[0].message;
+    EXPECT_NE(diags[1].message.find("1 answers of 9+ letters, a card of 15 columns wants 2"), std::string::npos) << diags[1].message;
 }
 
 TEST(WordList, LinesAndLevels) {
@@ -357,13 +593,47 @@ TEST(WordList, LinesAndLevels) {
                                         "casa\tCi si torna la sera\t2\n"
                                         "c1\tCifra\n"
                                         "nota\n"
-                                        "ago\tHa la cruna\t5\n",
+                                        "ago\tHa la cruna\t5\n"
+                                        "casa\tDimora\tfm\n"
+                                        "an\tSigla di Ancona\tmd\tc\n"
+                                        "ao\tGli estremi di Arturo\td\t\n"
+                                        "ar\tLa metà di Arno\tfx\n"
+                                        "ar\tLa metà di Arno\tm\tx\n",
                                         list, diags));
-    ASSERT_EQ(list.entries.size(), 1u);
-    EXPECT_EQ(list.entries[0].definitions.size(), 2u);
-    EXPECT_EQ(list.entries[0].levels, (std::vector<int>{1, 2}));
-    ASSERT_EQ(diags.size(), 3u);
-    EXPECT_EQ(diags[0].line, 4);
-    EXPECT_EQ(diags[1].line, 5);
-    EXPECT_EQ(diags[2].line, 6);
+    ASSERT_EQ(list.entries.size(), 3u);
+    const cardsrc::Entry& casa = list.entries[0];
+    EXPECT_EQ(casa.definitions.size(), 3u);
+    using cardsrc::kDifficile, cardsrc::kFacile, cardsrc::kMedio;
+    EXPECT_EQ(casa.levels, (std::vector<int>{kFacile | kMedio | kDifficile, kMedio | kDifficile, kFacile | kMedio}));
+    EXPECT_EQ(casa.codes, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(list.entries[1].levels, (std::vector<int>{kMedio | kDifficile}));
+    EXPECT_EQ(list.entries[1].codes, (std::vector<bool>{true}));
+    EXPECT_EQ(list.entries[2].levels, (std::vector<int>{kDifficile}));
+    EXPECT_EQ(list.entries[2].codes, (std::vector<bool>{false}));
+    std::vector<int> lines;
+    for (const Diag& d : diags) lines.push_back(d.line);
+    EXPECT_EQ(lines, (std::vector<int>{4, 5, 6, 10, 11}));
+}
+
+TEST(WordList, RootsAndNamedAnswers) {
+    struct Case {
+        const char* def;
+        const char* answer;
+        bool root, names;
+    } cases[] = {
+        {"Lo si punta verso oriente", "oriente", true, true},
+        {"Levante", "oriente", false, false},
+        {"Tipico dell'orientale", "oriente", true, true},   // the root, and all but the last letter
+        {"La ricerca del perito", "cerca", false, false},
+        {"Cercare", "cerca", true, true},
+        {"Il re di Francia", "re", true, true},
+        {"Regina", "re", false, false},
+        {"Città sull'Arno", "citta", true, true},           // accents folded
+    };
+    for (const Case& k : cases) {
+        std::string cp;
+        ASSERT_TRUE(cardsrc::Utf8ToCp850(k.def, cp));
+        EXPECT_EQ(cardsrc::SharesRoot(cp, k.answer), k.root) << k.def << " / " << k.answer;
+        EXPECT_EQ(cardsrc::NamesAnswer(cp, k.answer), k.names) << k.def << " / " << k.answer;
+    }
 }

@@ -9,8 +9,9 @@
 #include <map>
 #include <set>
 
-#include "card.h"
 #include "cardsrc.h"
+#include "game/model/card.h"
+#include "generate.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

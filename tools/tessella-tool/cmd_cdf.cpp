@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
-#include "card.h"
 #include "cardsrc.h"
+#include "cmd_cdf_io.h"
+#include "generate.h"
 #include "command.h"
+#include "game/model/card.h"
 
 namespace {
 
@@ -79,6 +83,86 @@ bool LoadAny(const std::string& path, Card& card, std::vector<Diag>& diags) {
     return cardsrc::CheckCard(card, diags, &lines);
 }
 
+// Reads the word list of files and folders (every *.tsv of a folder);
+// false after reporting its errors.
+bool LoadWords(const std::vector<std::string>& paths, cardsrc::WordList& list) {
+    for (const std::string& w : paths) {
+        std::vector<std::string> files;
+        if (fs::is_directory(w)) {
+            for (const auto& e : fs::directory_iterator(w))
+                if (e.path().extension() == ".tsv") files.push_back(e.path().string());
+            std::sort(files.begin(), files.end());
+        } else {
+            files.push_back(w);
+        }
+        for (const std::string& f : files) {
+            std::string text;
+            if (!ReadFile(f, text)) {
+                std::fprintf(stderr, "%s: cannot read\n", f.c_str());
+                return false;
+            }
+            std::vector<Diag> diags;
+            cardsrc::ParseWordList(text, list, diags);
+            std::vector<Diag> errors;
+            for (const Diag& d : diags)
+                if (d.error) errors.push_back(d);
+            if (Report(f, errors)) return false;
+        }
+    }
+    return true;
+}
+
+// The card files named: a file as it is, a folder's *.txt and *.cdf in name order.
+std::vector<std::string> CardFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> out;
+    for (const std::string& p : paths) {
+        if (!fs::is_directory(p)) {
+            out.push_back(p);
+            continue;
+        }
+        std::vector<std::string> files;
+        for (const auto& e : fs::directory_iterator(p)) {
+            std::string ext = e.path().extension().string();
+            if (ext == ".txt" || IsCdf(e.path().string())) files.push_back(e.path().string());
+        }
+        std::sort(files.begin(), files.end());
+        out.insert(out.end(), files.begin(), files.end());
+    }
+    return out;
+}
+
+// Answers and (answer, definition) pairs of a set of cards.
+void AddUsage(const Card& card, cardsrc::Usage& usage) {
+    ++usage.cards;
+    std::set<std::string> seen;
+    for (const cardsrc::Answer& a : cardsrc::AnswersOf(card)) {
+        if (seen.insert(a.word).second) ++usage.answers[a.word];
+        const auto& defs = a.across ? card.across : card.down;
+        auto it = defs.find(a.number);
+        if (it != defs.end()) ++usage.pairs[{a.word, it->second}];
+    }
+}
+
+// The characters a monochrome .fnt file draws; empty when it cannot be read.
+std::vector<bool> DrawableCodes(const std::string& path) {
+    std::string f;
+    if (!ReadFile(path, f)) return {};
+    return cardsrc::FontCodes(f);
+}
+
+// font1.fnt of the game data: TESSELLA_DATA_DIR, else the build tree beside the tool.
+std::string DefaultFont(const char* argv0) {
+    std::vector<fs::path> dirs;
+    if (const char* d = std::getenv("TESSELLA_DATA_DIR")) dirs.push_back(d);
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = argv0 ? argv0 : "";
+    for (fs::path d = exe.parent_path(); !d.empty() && d != d.parent_path(); d = d.parent_path()) dirs.push_back(d / "data");
+    for (const fs::path& d : dirs)
+        if (fs::exists(d / "misc" / "font1.fnt")) return (d / "misc" / "font1.fnt").string();
+    return "";
+}
+
 int Build(const tool::Args& a) {
     if (a.size() != 2) {
         std::fprintf(stderr, "usage: tessella-tool cdf build SRC OUT.cdf\n");
@@ -139,13 +223,33 @@ int Source(const tool::Args& a) {
     return 0;
 }
 
-int Check(const tool::Args& a) {
-    if (a.empty()) {
-        std::fprintf(stderr, "usage: tessella-tool cdf check SRC|CARD.cdf...\n");
+int Check(const tool::Args& args) {
+    std::vector<std::string> files, wordPaths;
+    std::string font;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--words" && i + 1 < args.size()) wordPaths.push_back(args[++i]);
+        else if (args[i] == "--font" && i + 1 < args.size()) font = args[++i];
+        else files.push_back(args[i]);
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: tessella-tool cdf check [--words FILE|DIR] [--font FONT1.fnt] SRC|CARD.cdf|DIR...\n");
         return 2;
     }
+    cardsrc::WordList list;
+    if (!LoadWords(wordPaths, list)) return 1;
+    if (font.empty()) font = DefaultFont(nullptr);
+    std::vector<bool> drawable;
+    if (!font.empty()) {
+        drawable = DrawableCodes(font);
+        if (drawable.empty()) {
+            std::fprintf(stderr, "%s: not a monochrome font\n", font.c_str());
+            return 1;
+        }
+    } else {
+        std::fprintf(stderr, "cdf check: no font1.fnt found (--font): the characters are not checked against the font\n");
+    }
     int bad = 0;
-    for (const std::string& path : a) {
+    for (const std::string& path : CardFiles(files)) {
         Card card;
         std::vector<Diag> diags;
         bool ok = LoadAny(path, card, diags);
@@ -162,11 +266,90 @@ int Check(const tool::Args& a) {
                 diags.push_back({0, true, "the game's loader refuses the card (code " + std::to_string(code) + ")"});
                 ok = false;
             }
+            // The panel and the pop-up print every definition in font1.
+            if (!drawable.empty())
+                for (int dir = 0; dir < 2; ++dir)
+                    for (const auto& [num, def] : dir == 0 ? card.across : card.down)
+                        for (unsigned char c : def)
+                            if (!drawable[c]) {
+                                diags.push_back({0, true, "definition " + std::to_string(num) + (dir == 0 ? " across" : " down") + ": font1 cannot draw \"" +
+                                                              cardsrc::Cp850ToUtf8(std::string(1, char(c))) + "\""});
+                                break;
+                            }
+            cardsrc::CheckLimits(card, wordPaths.empty() ? nullptr : &list, diags);
         }
         if (Report(path, diags) || !ok) ++bad;
         else std::printf("%s: ok (%dx%d)\n", path.c_str(), card.larg, card.alt);
     }
     return bad ? 1 : 0;
+}
+
+// Per card and for the whole set: the library's figures.
+int Stats(const tool::Args& args) {
+    std::vector<std::string> paths, wordPaths;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--words" && i + 1 < args.size()) wordPaths.push_back(args[++i]);
+        else paths.push_back(args[i]);
+    }
+    if (paths.empty()) {
+        std::fprintf(stderr, "usage: tessella-tool cdf stats [--words FILE|DIR] FILE|DIR...\n");
+        return 2;
+    }
+    cardsrc::WordList list;
+    if (!LoadWords(wordPaths, list)) return 1;
+    const cardsrc::WordList* lp = wordPaths.empty() ? nullptr : &list;
+    cardsrc::Usage usage;
+    int failed = 0;
+    long cells = 0, blacks = 0, answers = 0, two = 0, codes = 0, wideShort = 0;
+    int longest = 0, byLevel[4] = {0, 0, 0, 0};
+    std::map<std::string, int> sizes;
+    std::printf("%-10s %-6s %-9s %6s %6s %6s %6s %5s %4s\n", "card", "size", "level", "answ", "black%", "two%", "codes", "long", "9+");
+    for (const std::string& path : CardFiles(paths)) {
+        Card card;
+        std::vector<Diag> diags;
+        if (!LoadAny(path, card, diags)) {
+            Report(path, diags);
+            ++failed;
+            continue;
+        }
+        cardsrc::CardFigures f = cardsrc::FiguresOf(card, lp);
+        cardsrc::CardLimits l = cardsrc::LimitsOf(f.level);
+        static const char* kLevel[] = {"-", "Facile", "Medio", "Difficile"};
+        std::printf("%-10s %2dx%-3d %-9s %6d %6.1f %6.1f %6d %5d %4d\n", card.name.c_str(), card.larg, card.alt, kLevel[f.level], f.answers,
+                    100.0 * f.blacks / f.cells, f.answers ? 100.0 * f.two / f.answers : 0.0, f.codes, f.longest, f.longs);
+        AddUsage(card, usage);
+        cells += f.cells;
+        blacks += f.blacks;
+        answers += f.answers;
+        two += f.two;
+        codes += f.codes;
+        longest = std::max(longest, f.longest);
+        wideShort += card.larg >= l.longWideColumns && f.longs < l.minLong;
+        ++byLevel[f.level];
+        ++sizes[std::to_string(card.larg) + "x" + std::to_string(card.alt)];
+    }
+    if (usage.cards == 0) {
+        std::fprintf(stderr, "cdf stats: no card read\n");
+        return 1;
+    }
+    auto most = std::max_element(usage.answers.begin(), usage.answers.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    int pairsOver = 0, pairMax = 0;
+    for (const auto& [pair, n] : usage.pairs) {
+        pairsOver += n > cardsrc::kMaxPairUses;
+        pairMax = std::max(pairMax, n);
+    }
+    std::string sizeList;
+    for (const auto& [size, n] : sizes) sizeList += (sizeList.empty() ? "" : ", ") + size + " " + std::to_string(n);
+    std::printf("\ncards:             %d (Facile %d, Medio %d, Difficile %d, no level %d)\n", usage.cards, byLevel[1], byLevel[2], byLevel[3], byLevel[0]);
+    std::printf("sizes:             %s\n", sizeList.c_str());
+    std::printf("black cells:       %.1f %%\n", 100.0 * double(blacks) / double(cells));
+    std::printf("answers:           %ld, two-letter %.1f %%, codes %ld, longest %d letters\n", answers, answers ? 100.0 * double(two) / double(answers) : 0.0, codes, longest);
+    std::printf("wide cards short of 9+ answers: %ld\n", wideShort);
+    std::printf("distinct answers:  %zu\n", usage.answers.size());
+    if (most != usage.answers.end())
+        std::printf("answer in most cards: %s, in %d of %d (%.1f %%)\n", most->first.c_str(), most->second, usage.cards, 100.0 * most->second / usage.cards);
+    std::printf("pairs (answer, definition): %zu, most uses %d, used more than %d times: %d\n", usage.pairs.size(), pairMax, cardsrc::kMaxPairUses, pairsOver);
+    return failed ? 1 : 0;
 }
 
 int Dump(const tool::Args& a) {
@@ -220,7 +403,8 @@ int Dump(const tool::Args& a) {
 int Generate(const tool::Args& a) {
     cardsrc::GenerateOptions o;
     std::vector<std::string> wordFiles;
-    std::string out, patternFile;
+    std::vector<std::string> avoid;
+    std::string out, patternFile, font;
     bool sizeGiven = false;
     for (size_t i = 0; i < a.size(); ++i) {
         auto value = [&]() -> std::string {
@@ -260,6 +444,14 @@ int Generate(const tool::Args& a) {
         else if (k == "--steps") o.maxSteps = std::atol(value().c_str());
         else if (k == "--attempts") o.attempts = std::atoi(value().c_str());
         else if (k == "--out") out = value();
+        else if (k == "--strict-level") o.strictLevel = true;
+        else if (k == "--font") font = value();
+        else if (k == "--max-codes") o.maxCodes = std::atoi(value().c_str());
+        else if (k == "--max-two") o.maxTwoLetterPercent = std::atoi(value().c_str());
+        else if (k == "--min-long") o.minLong = std::atoi(value().c_str());
+        else if (k == "--avoid") avoid.push_back(value());
+        else if (k == "--max-uses") o.maxAnswerUses = std::atoi(value().c_str());
+        else if (k == "--max-pair-uses") o.maxPairUses = std::atoi(value().c_str());
         else {
             std::fprintf(stderr, "cdf generate: unknown option %s\n", k.c_str());
             return 2;
@@ -270,28 +462,23 @@ int Generate(const tool::Args& a) {
         return 2;
     }
     cardsrc::WordList list;
-    for (const std::string& w : wordFiles) {
-        std::vector<std::string> files;
-        if (fs::is_directory(w)) {
-            for (const auto& e : fs::directory_iterator(w))
-                if (e.path().extension() == ".tsv") files.push_back(e.path().string());
-            std::sort(files.begin(), files.end());
-        } else {
-            files.push_back(w);
-        }
-        for (const std::string& f : files) {
-            std::string text;
-            if (!ReadFile(f, text)) {
-                std::fprintf(stderr, "%s: cannot read\n", f.c_str());
+    if (!LoadWords(wordFiles, list)) return 1;
+    cardsrc::Usage usage;
+    for (const std::string& dir : avoid)
+        for (const std::string& path : CardFiles({dir})) {
+            Card used;
+            std::vector<Diag> diags;
+            if (!LoadAny(path, used, diags)) {
+                Report(path, diags);
                 return 1;
             }
-            std::vector<Diag> diags;
-            cardsrc::ParseWordList(text, list, diags);
-            std::vector<Diag> errors;
-            for (const Diag& d : diags)
-                if (d.error) errors.push_back(d);
-            if (Report(f, errors)) return 1;
+            if (used.name != o.name) AddUsage(used, usage);
         }
+    if (!avoid.empty()) o.usage = &usage;
+    if (font.empty()) font = DefaultFont(nullptr);
+    if (!font.empty() && (o.drawable = DrawableCodes(font)).empty()) {
+        std::fprintf(stderr, "%s: not a monochrome font\n", font.c_str());
+        return 1;
     }
     if (!patternFile.empty()) {
         std::string text;
@@ -347,7 +534,7 @@ int Generate(const tool::Args& a) {
 
 int RunCdf(const tool::Args& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate ...\n");
+        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate|stats|import|export|print ...\n");
         return 2;
     }
     tool::Args rest(args.begin() + 1, args.end());
@@ -357,6 +544,8 @@ int RunCdf(const tool::Args& args) {
     if (sub == "check") return Check(rest);
     if (sub == "dump") return Dump(rest);
     if (sub == "generate") return Generate(rest);
+    if (sub == "stats") return Stats(rest);
+    if (int r = cdfio::Run(sub, rest); r != cdfio::kNotMine) return r;
     std::fprintf(stderr, "cdf: unknown subcommand \"%s\"\n", sub.c_str());
     return 2;
 }
@@ -364,10 +553,16 @@ int RunCdf(const tool::Args& args) {
 static tool::Registrar reg{{"cdf",
                             "cdf build SRC OUT.cdf\n"
                             "cdf source CARD.cdf [OUT]\n"
-                            "cdf check SRC|CARD.cdf...\n"
+                            "cdf check [--words FILE|DIR] [--font FONT1.fnt] SRC|CARD.cdf|DIR...\n"
                             "cdf dump CARD.cdf\n"
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
-                            "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]",
+                            "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
+                            "             [--max-codes N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
+                            "             [--strict-level] [--font FONT1.fnt] [--steps N] [--attempts N]\n"
+                            "cdf stats [--words FILE|DIR] FILE|DIR...\n"
+                            "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
+                            "cdf export CARD.cdf OUT.ipuz\n"
+                            "cdf print CARD.cdf OUT.pdf [--solution] [--empty|--progress FILE.sav]",
                             &RunCdf}};
 
 }  // namespace

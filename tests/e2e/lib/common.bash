@@ -47,11 +47,33 @@ e2e_work() {
 # script NAME: the input script of run NAME, from stdin.
 script() { cat > "$work/$1.txt"; }
 
-# keep RUN SHOT AS: keeps a screenshot for review as $OUT_DIR/screens/AS.png.
+# same_picture A.png B.png: the same pixels; equal files need no decoding.
+same_picture() { cmp -s "$1" "$2" || png_check equal "$1" "$2"; }
+
+# keep RUN SHOT AS: keeps a screenshot for review as $OUT_DIR/screens/AS.png
+# and compares it, pixel for pixel, with its golden picture
+# $SRC_DIR/tests/golden/AS.png. When they differ the work folder is kept and
+# the actual picture is written there as golden/AS.png, and both paths are
+# named in the failure. After a deliberate change to a screen, run the tests
+# with TESSELLA_UPDATE_GOLDEN=1 to rewrite the golden pictures, and look at the
+# diff before committing it.
 keep() {
-    [ -f "$work/$1/$2.png" ] || fail "no screenshot $1/$2.png"
+    local shot="$work/$1/$2.png" golden="${SRC_DIR:?}/tests/golden/$3.png"
+    [ -f "$shot" ] || fail "no screenshot $1/$2.png"
     mkdir -p "$OUT_DIR/screens"
-    cp "$work/$1/$2.png" "$OUT_DIR/screens/$3.png"
+    cp "$shot" "$OUT_DIR/screens/$3.png"
+    if [ -n "${TESSELLA_UPDATE_GOLDEN:-}" ]; then
+        mkdir -p "$(dirname "$golden")"
+        same_picture "$shot" "$golden" 2> /dev/null || cp "$shot" "$golden"
+        return 0
+    fi
+    [ -f "$golden" ] || fail "no golden picture $golden (TESSELLA_UPDATE_GOLDEN=1 writes it)"
+    if ! same_picture "$shot" "$golden"; then
+        mkdir -p "$work/golden"
+        cp "$shot" "$work/golden/$3.png"
+        trap - EXIT
+        fail "screen $3 differs from its golden picture: expected $golden, actual $work/golden/$3.png"
+    fi
 }
 
 # user_file PATH: the file of the user's folder whose path matches PATH

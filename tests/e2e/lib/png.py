@@ -6,6 +6,9 @@ png.py same|differ A.png AX AY B.png BX BY W H
     of B.
 png.py plain|varied A.png X Y W H
     the W x H rectangle at (X, Y) is of one colour (or not).
+png.py equal A.png B.png
+    the two pictures have the same size and the same pixels (however each
+    file is compressed).
 
 Exits 0 when the check holds, 1 when it does not, 2 on a bad call or a
 picture it cannot read. Reads 8-bit RGB and RGBA PNGs with the standard
@@ -65,6 +68,8 @@ def crop(path, x, y, w, h):
 
 def check(args):
     op = args[0]
+    if op == "equal" and len(args) == 3:
+        return load(args[1]) == load(args[2])
     if op in ("same", "differ") and len(args) == 9:
         a, ax, ay, b, bx, by, w, h = args[1:]
         ax, ay, bx, by, w, h = map(int, (ax, ay, bx, by, w, h))
@@ -75,7 +80,7 @@ def check(args):
         rows, bpp = crop(args[1], x, y, w, h)
         plain = len({row[i:i + bpp] for row in rows for i in range(0, len(row), bpp)}) == 1
         return plain == (op == "plain")
-    raise ValueError("usage: png.py same|differ A AX AY B BX BY W H | plain|varied A X Y W H")
+    raise ValueError("usage: png.py same|differ A AX AY B BX BY W H | plain|varied A X Y W H | equal A B")
 
 
 def main():
