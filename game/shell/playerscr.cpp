@@ -220,13 +220,9 @@ void ScegliPlayer() {
 
     bool Esci = false;
     while (!Esci) {
-        ptr.Follow();
-        int code = CheckHotMouse(HotPnt, NumSpot);
-        if (code == 0 && dos::kbhit()) {
-            int key = GetKey();
-            if (key == kKeyUp || key == kKeyDown) ptr.Park(kStartX, kStartY);
-            code = KeyCode(key, l.MenuOpt);
-        }
+        int key = 0;
+        int code = PollInput(ptr, kStartX, kStartY, key);
+        if (key) code = KeyCode(key, l.MenuOpt);
         if (code == 0) continue;
         if ((code >= 1 && code <= 4) || (code >= 17 && code <= 20)) {
             bool was = ptr.Erase();
