@@ -307,13 +307,9 @@ void Opzioni() {
 
     bool leave = false;
     while (!leave) {
-        ptr.Follow();
-        int code = CheckHotMouse(HotPnt, NumSpot);
-        if (code == 0 && dos::kbhit()) {
-            int key = GetKey();
-            if (key == kKeyUp || key == kKeyDown) ptr.Park(kStartX, kStartY);
-            code = KeyCode(key, s.Lit);
-        }
+        int key = 0;
+        int code = PollInput(ptr, kStartX, kStartY, key);
+        if (key) code = KeyCode(key, s.Lit);
         if (code <= 0 || code > 24) continue;
         bool was = ptr.Erase();
         if (code <= 4 || (code >= 9 && code <= 12)) {
