@@ -1,6 +1,9 @@
 // Drawing on the banked 8-bit screen: pixels, image blits, lines, rectangles
 // and clears. Each routine maps its first pixel and then walks the 64 KB window
 // itself, moving the bank only at boundaries and copying whole runs per bank.
+// Opaque rectangle copies and fills go straight to video memory instead, when
+// the machine offers it for a window of 64 KB banks, and leave the window and
+// the cursor where the walk would have left them.
 #include "svgafun.h"
 
 #include <cstring>
@@ -91,9 +94,26 @@ void PutWord(uint8_t* p, uint16_t v) {
     p[1] = uint8_t(v >> 8);
 }
 
+// The video offset of (x, y) from the drawing origin, as PntVids maps it.
+uint32_t Linear(int16_t x, int16_t y) {
+    return uint32_t(int32_t(y) * int32_t(LogLarg) + int32_t(x) + Start);
+}
+
+// Direct transfers need one window of 64 KB banks for reading and writing.
+bool DirectWindow() {
+    return (ModeInf.Gran == 64 || ModeInf.Gran == 0) && WinSize == 65536 && WinWrite == 0 && WinRead == 0;
+}
+
+// The cursor and the window as the walk over h rows from `start` leaves them:
+// just past the last row's step to the next line.
+void WalkedTo(uint32_t end) {
+    Win = uint16_t(end >> 16);
+    WOffs = uint16_t(end);
+    WinPos[0] = Win;
+}
+
 void Blit(int16_t x, int16_t y, const uint8_t* lbm, bool words, bool mask) {
     WinWR = WinWrite;
-    PntVids(x, y);
     uint32_t w, h;
     if (words) {
         w = Word(lbm);
@@ -104,6 +124,14 @@ void Blit(int16_t x, int16_t y, const uint8_t* lbm, bool words, bool mask) {
         h = lbm[1];
         lbm += 2;
     }
+    if (!mask && DirectWindow()) {
+        uint32_t at = Linear(x, y), end = at + h * uint32_t(LogLarg);
+        if (pc::VideoWriteRows(at, uint32_t(LogLarg), w, h, lbm, uint16_t(end >> 16))) {
+            WalkedTo(end);
+            return;
+        }
+    }
+    PntVids(x, y);
     if (mask)
         Rows(w, h, WinWrite, [&](uint8_t* scr, uint32_t n) { MaskOut(lbm, scr, n); });
     else
@@ -112,6 +140,13 @@ void Blit(int16_t x, int16_t y, const uint8_t* lbm, bool words, bool mask) {
 
 void Save(int16_t x, int16_t y, uint32_t dx, uint32_t dy, uint8_t* lbm) {
     WinWR = WinRead;
+    if (DirectWindow()) {
+        uint32_t at = Linear(x, y), end = at + dy * uint32_t(LogLarg);
+        if (pc::VideoReadRows(at, uint32_t(LogLarg), dx, dy, lbm, uint16_t(end >> 16))) {
+            WalkedTo(end);
+            return;
+        }
+    }
     PntVids(x, y);
     Rows(dx, dy, WinRead, [&](uint8_t* scr, uint32_t n) { CopyIn(lbm, scr, n); });
 }
@@ -460,9 +495,24 @@ void RectFill(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t col) {
     int32_t dx = int32_t(x2) - x1 + 1, dy = int32_t(y2) - y1 + 1;
     if (dx <= 0 || dy <= 0) return;
     WinWR = WinWrite;
+    uint32_t ll = uint32_t(LogLarg);
+    if (DirectWindow() && ll > 0) {
+        // The walk ends on the bank of the last byte, its cursor at the first
+        // row of the last bank it reached (or the row after a last row that
+        // straddles into it).
+        uint32_t at = Linear(x1, y1);
+        uint32_t bank = (at + uint32_t(dy - 1) * ll + uint32_t(dx) - 1) >> 16;
+        uint32_t bank_start = bank << 16;
+        uint32_t first = bank_start > at ? (bank_start - at + ll - 1) / ll : 0;
+        if (pc::VideoFillRows(at, ll, uint32_t(dx), uint32_t(dy), col, uint16_t(bank))) {
+            Win = uint16_t(bank);
+            WOffs = uint16_t(at + first * ll);
+            WinPos[0] = Win;
+            return;
+        }
+    }
     PntVids(x1, y1);
     uint8_t* vw = pc::VideoWindow();
-    uint32_t ll = uint32_t(LogLarg);
     auto fill_rows = [&](int32_t rows) {
         uint32_t o = WOffs;
         for (int32_t i = 0; i < rows; ++i, o += ll) std::memset(vw + o, col, uint32_t(dx));

@@ -6,8 +6,12 @@
 #include "fli.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos.h"
 
@@ -185,12 +189,16 @@ bool DecodeDeltaFlc(ChunkData d, Frame& f) {
     return true;
 }
 
+// Each line begins with a packet count byte, which lines of more than 255
+// packets store modulo 256: the count is skipped and a line ends when its
+// width is full. The cursor runs on from line to line.
 bool DecodeByteRun(ChunkData d, Frame& f) {
-    int64_t at = 0;
+    int64_t at = 0, line_end = 0;
     while (!d.Empty()) {
         uint8_t packets;
         d.Byte(packets);
-        for (uint32_t p = 0; p < packets; ++p) {
+        line_end += f.Width();
+        while (at < line_end) {
             int n;
             if (!d.Signed(n)) return true;
             if (n >= 0) {
@@ -221,7 +229,15 @@ bool DecodeCopy(ChunkData d, Frame& f, uint16_t height) {
 
 }  // namespace
 
+FliFile::~FliFile() { Close(); }
+
+void FliFile::Close() {
+    if (Fp) std::fclose(Fp);
+    Fp = nullptr;
+}
+
 uint8_t FliFile::Open(const char* name) {
+    Close();
     if (!name || !*name) return 1;
     Name = name;
     FILE* f = dos::fopen(name, "rb");
@@ -242,34 +258,57 @@ uint8_t FliFile::Open(const char* name) {
     return 0;
 }
 
+// Opening the file through the game folder costs more than decoding a frame,
+// so it is kept open; a file removed or replaced during play (no link left
+// to the open one) is looked up again by its name, as a reopen would.
+bool FliFile::Reopen(uint64_t& length) {
+    struct stat st;
+    if (Fp && (fstat(fileno(Fp), &st) != 0 || st.st_nlink == 0)) Close();
+    if (!Fp) {
+        Fp = dos::fopen(Name.c_str(), "rb");
+        if (!Fp || fstat(fileno(Fp), &st) != 0) {
+            Close();
+            return false;
+        }
+    }
+    length = st.st_size > 0 ? uint64_t(st.st_size) : 0;
+    return true;
+}
+
+namespace {
+
+// Reads n bytes at an offset, short only at the end of the file.
+size_t ReadAt(int fd, uint8_t* to, size_t n, uint64_t at) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = pread(fd, to + done, n - done, off_t(at + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += size_t(got);
+    }
+    return done;
+}
+
+}  // namespace
+
 uint8_t FliFile::ReadFrame(uint8_t* Dest) {
-    Fp = dos::fopen(Name.c_str(), "rb");
-    if (!Fp) return 1;
-    auto done = [this](uint8_t result) {
-        std::fclose(Fp);
-        Fp = nullptr;
-        return result;
-    };
-    std::fseek(Fp, 0, SEEK_END);
-    long end = std::ftell(Fp);
-    uint64_t length = end > 0 ? uint64_t(end) : 0;
+    uint64_t length = 0;
+    if (!Reopen(length)) return 1;
+    const int fd = fileno(Fp);
     uint8_t h[kFrameHeaderSize];
-    if (Pos + uint64_t(kFrameHeaderSize) > length || std::fseek(Fp, long(Pos), SEEK_SET) != 0 ||
-        std::fread(h, 1, sizeof h, Fp) != sizeof h)
-        return done(3);
+    if (Pos + uint64_t(kFrameHeaderSize) > length || ReadAt(fd, h, sizeof h, Pos) != sizeof h) return 3;
     uint32_t size = Dword(h);
-    if (size < kFrameHeaderSize) return done(3);
+    if (size < kFrameHeaderSize) return 3;
     // The next chunk follows this one as its size gives it; past the end of
     // the file there is nothing more to read.
     const uint64_t here = uint64_t(Pos) + kFrameHeaderSize;
     const uint64_t next = std::min<uint64_t>(uint64_t(Pos) + size, length);
     Pos = uint32_t(next);
-    if (Word(h + 4) != kFrameMagic) return done(2);
+    if (Word(h + 4) != kFrameMagic) return 2;
     PalChanged = 0;
 
     data_.resize(size_t(next - here));
-    const size_t avail = std::fread(data_.data(), 1, data_.size(), Fp);
-    done(0);
+    const size_t avail = ReadAt(fd, data_.data(), data_.size(), here);
 
     Frame frame(Dest, FrameSize(), uint16_t(Larg));
     const uint8_t* p = data_.data();

@@ -1,6 +1,7 @@
 // FliFile: the reader of Autodesk FLI and FLC animations. It checks the file
 // header, then decodes one frame at a time into a frame buffer that holds the
-// previous frame, reopening the file by name for every frame.
+// previous frame. The file stays open from the first frame on; it is opened
+// again by name only when the open one has been removed or replaced.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,9 @@ enum FliChunkType : uint16_t {
 class FliFile {
 public:
     FliFile() = default;
+    ~FliFile();
+    FliFile(const FliFile&) = delete;
+    FliFile& operator=(const FliFile&) = delete;
 
     // 0 ok; 1 empty name; 2 the file cannot be opened; 3 not an FLI/FLC file.
     uint8_t Open(const char* Name);
@@ -50,7 +54,7 @@ public:
     int16_t GetAlt() const { return Alt; }
 
     uint32_t Pos = 0;                // file offset of the next chunk
-    FILE* Fp = nullptr;              // the open file while a frame is read
+    FILE* Fp = nullptr;              // the open file, from the first frame read on
     std::string Name;                // the file name as given (a DOS path)
     uint32_t FileSize = 0;           // from the header, not used
     int16_t Larg = 0, Alt = 0;       // frame width and height
@@ -62,6 +66,9 @@ public:
     uint8_t PalChanged = 0;          // the frame last read had a palette chunk
 
 private:
+    // The open file and its length; false when it cannot be opened.
+    bool Reopen(uint64_t& length);
+    void Close();
     // One frame's sub-chunks, read whole; reused from frame to frame.
     std::vector<uint8_t> data_;
 };

@@ -20,6 +20,9 @@ public:
     // Lets `micros` pass (a real sleep, or virtual time). Input that arrives
     // meanwhile is delivered through PushKey, MouseMotion, MouseButton.
     virtual void Sleep(uint64_t micros) = 0;
+    // An idle program's pause: at most `micros`, ended early by input (the
+    // window), or the same as Sleep.
+    virtual void WaitInput(uint64_t micros) { Sleep(micros); }
     // Delivers pending input events to the machine without waiting.
     virtual void Pump() = 0;
     // The program polled for input and found nothing: the headless backend

@@ -2,11 +2,16 @@
 // scaled by an integer and letterboxed, and turns the host's keys, pointer
 // and buttons into BIOS key codes and mouse-driver input. The window opens at
 // the first graphics frame and hides while the machine is in text mode.
+// Where OpenGL would only be a software rasteriser, SDL's own software
+// renderer draws instead, at a fraction of the memory and processor time.
 #include <SDL.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string_view>
 #include <thread>
@@ -86,6 +91,27 @@ bool HasEnv(const char* name) {
     return v && *v;
 }
 
+// Without a DRI device, Mesa's OpenGL can only rasterise in software.
+bool HasGpuDevice() {
+    for (const char* node : {"/dev/dri/renderD128", "/dev/dri/renderD129", "/dev/dri/card0", "/dev/dri/card1"})
+        if (access(node, R_OK | W_OK) == 0) return true;
+    return false;
+}
+
+// Whether an OpenGL renderer draws through a software rasteriser (llvmpipe,
+// softpipe, swrast), by the GL_RENDERER string of its context.
+bool SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = get ? reinterpret_cast<const char*>(get(0x1F01 /* GL_RENDERER */)) : nullptr;
+    if (!name) return false;
+    std::string_view n(name);
+    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("swrast") != n.npos ||
+           n.find("Software Rasterizer") != n.npos;
+}
+
 class WindowBackend final : public Backend {
 public:
     explicit WindowBackend(const WindowOptions& options) : options_(options), start_(SteadyClock::now()) {}
@@ -96,16 +122,25 @@ public:
         return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - start_).count());
     }
     void Sleep(uint64_t micros) override;
+    void WaitInput(uint64_t micros) override;
     void Pump() override;
     void Present(const Frame& frame) override;
     bool Virtual() const override { return false; }
 
 private:
     bool EnsureWindow(int w, int h);
+    bool MakeRenderer();
+    void OutputSize(int& w, int& h);
     void Redraw();
     void Handle(const SDL_Event& e);
+    void HandleAll();
+    void AfterEvents();
     void ToggleFullscreen();
+    View CurrentView();
+    Point GamePointer();
     void FollowPointer();
+    void CheckPointer();
+    void WarpTo(Point p);
     void DeliverButtons();
 
     WindowOptions options_;
@@ -113,13 +148,25 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool software_ = false;              // SDL's software renderer
+    int windowed_w_ = 0, windowed_h_ = 0;   // the size before fullscreen
     int screen_w_ = 0, screen_h_ = 0;   // the texture's size: the machine's display
     int scale_ = 1;
     bool shown_ = false;
     Rect drawn_;                         // where the last redraw put the screen
+    int drawn_window_w_ = 0, drawn_window_h_ = 0;
     int host_x_ = 0, host_y_ = 0;        // the host pointer, window coordinates
     bool pointer_moved_ = false;
-    int own_x_ = 0, own_y_ = 0;          // the pointer as moved here, without a probe
+    // The host pointer's motion is handed on as motion: `host_target_` is the
+    // screen pixel under it when it was last followed. Until it is anchored
+    // (at the first motion over the window, and again after the pointer left
+    // or the layout changed) a motion only anchors it, over the game's own
+    // pointer. `expect_` is where the game's pointer goes with the motion
+    // given; when the game puts it elsewhere, the host pointer is moved there.
+    bool anchored_ = false;
+    Point host_target_, expect_;
+    uint64_t warped_at_ = 0;
+    Point own_;                          // the pointer as moved here, without a probe
     struct ButtonChange {
         int button;
         bool down;
@@ -184,9 +231,7 @@ bool WindowBackend::EnsureWindow(int w, int h) {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, w / 2, h / 2);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) {
+        if (!MakeRenderer()) {
             std::fprintf(stderr, "%s: cannot draw in the window: %s\n", program_invocation_short_name,
                          SDL_GetError());
             return false;
@@ -214,6 +259,35 @@ bool WindowBackend::EnsureWindow(int w, int h) {
     return true;
 }
 
+// An accelerated renderer where a graphics device exists and its OpenGL is not
+// a software one; otherwise SDL's software renderer straight into the
+// window's own framebuffer. SDL_RENDER_DRIVER, when set, chooses alone.
+bool WindowBackend::MakeRenderer() {
+    bool chosen = HasEnv("SDL_RENDER_DRIVER");
+    if (chosen || HasGpuDevice()) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer_ && !chosen && SoftwareGl(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (renderer_) return true;
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    software_ = renderer_ != nullptr;
+    return renderer_ != nullptr;
+}
+
+// The output's size. The software renderer draws into the window's surface,
+// which SDL keeps at its old size when a fullscreen toggle reports no resize
+// (X without a window manager): the window's own size is what shows.
+void WindowBackend::OutputSize(int& w, int& h) {
+    if (software_)
+        SDL_GetWindowSize(window_, &w, &h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+}
+
 void WindowBackend::Present(const Frame& frame) {
     if (!frame.graphics || !frame.pixels) {
         if (window_ && shown_) {
@@ -233,9 +307,18 @@ void WindowBackend::Present(const Frame& frame) {
 
 void WindowBackend::Redraw() {
     if (!renderer_ || !texture_ || !shown_) return;
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    drawn_ = Letterbox(screen_w_, screen_h_, ow, oh);
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    OutputSize(ow, oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Rect drawn = Letterbox(screen_w_, screen_h_, ow, oh);
+    // A new layout puts another screen pixel under the host pointer: the
+    // next motion anchors again, so that nothing moves by it.
+    if (drawn.x != drawn_.x || drawn.y != drawn_.y || drawn.w != drawn_.w || drawn.h != drawn_.h ||
+        ww != drawn_window_w_ || wh != drawn_window_h_)
+        anchored_ = false;
+    drawn_ = drawn;
+    drawn_window_w_ = ww;
+    drawn_window_h_ = wh;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_Rect dst{drawn_.x, drawn_.y, drawn_.w, drawn_.h};
@@ -249,28 +332,96 @@ void WindowBackend::ToggleFullscreen() {
         return;
     }
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in a window, its size is set again: where no window manager
+    // resized it, SDL would otherwise keep the fullscreen size for it.
+    if (full && windowed_w_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
     Redraw();
 }
 
-// Gives the driver the mickeys that bring the game's pointer under the host
-// pointer, counting what the driver holds and the game has not read yet.
-void WindowBackend::FollowPointer() {
-    pointer_moved_ = false;
-    if (!window_ || !shown_ || drawn_.w <= 0) return;
+View WindowBackend::CurrentView() {
     View v;
     SDL_GetWindowSize(window_, &v.window_w, &v.window_h);
-    SDL_GetRendererOutputSize(renderer_, &v.drawable_w, &v.drawable_h);
+    OutputSize(v.drawable_w, v.drawable_h);
     v.drawn = drawn_;
     v.screen_w = screen_w_;
     v.screen_h = screen_h_;
-    Point target = MapPointer(v, host_x_, host_y_);
-    Point probe{own_x_, own_y_}, unread;
-    if (ProbePointer(probe.x, probe.y)) UnreadMickeys(unread.x, unread.y);
-    Point m = MickeysToward(target, probe, unread);
-    own_x_ = target.x;
-    own_y_ = target.y;
-    if (m.x != 0 || m.y != 0) MouseMotion(m.x, m.y);
+    return v;
+}
+
+// Where the game's pointer is going: its position and the motion the driver
+// holds for it.
+Point WindowBackend::GamePointer() {
+    Point at = own_, unread;
+    if (ProbePointer(at.x, at.y)) {
+        UnreadMickeys(unread.x, unread.y);
+        at = {at.x + unread.x, at.y + unread.y};
+    }
+    return at;
+}
+
+// The host pointer's motion since it was last followed becomes the same
+// motion of the game's pointer, in screen pixels, wherever the game put its
+// pointer meanwhile; the host pointer is then brought over it.
+void WindowBackend::FollowPointer() {
+    pointer_moved_ = false;
+    if (!window_ || !shown_ || drawn_.w <= 0) return;
+    Point target = MapPointer(CurrentView(), host_x_, host_y_);
+    Point at = GamePointer();
+    if (!anchored_) {
+        anchored_ = true;
+        host_target_ = target;
+        expect_ = at;
+        WarpTo(at);
+        return;
+    }
+    bool moved_by_game = at != expect_;
+    Point d{target.x - host_target_.x, target.y - host_target_.y};
+    host_target_ = target;
+    expect_ = {at.x + d.x, at.y + d.y};
+    if (d.x != 0 || d.y != 0) {
+        MouseMotion(d.x, d.y);
+        own_ = expect_;
+    }
+    if (moved_by_game) WarpTo(expect_);
+}
+
+// The game moved its pointer itself (a screen's reset, a range that stops
+// it): the host pointer follows, so that the next small motion of the hand is
+// a small motion in the game.
+void WindowBackend::CheckPointer() {
+    if (!anchored_ || !window_ || !shown_) return;
+    Point at = GamePointer();
+    if (at == expect_) return;
+    expect_ = at;
+    WarpTo(at);
+}
+
+// Puts the host pointer over screen pixel p, when it is over the window. The
+// motion that the move itself reports, and any reported before it, are
+// dropped: the hand's next motion counts from there.
+void WindowBackend::WarpTo(Point p) {
+    if (SDL_GetMouseFocus() != window_ || drawn_.w <= 0 || screen_w_ <= 0 || screen_h_ <= 0) return;
+    View v = CurrentView();
+    if (v.drawable_w <= 0 || v.drawable_h <= 0) return;
+    // The middle of the pixel's square in output pixels, then in window
+    // coordinates.
+    int64_t ox = drawn_.x + (int64_t(2 * p.x + 1) * drawn_.w) / (2 * int64_t(screen_w_));
+    int64_t oy = drawn_.y + (int64_t(2 * p.y + 1) * drawn_.h) / (2 * int64_t(screen_h_));
+    int wx = int(ox * v.window_w / v.drawable_w), wy = int(oy * v.window_h / v.drawable_h);
+    if (wx == host_x_ && wy == host_y_ && MapPointer(v, wx, wy) == p) {
+        host_target_ = p;
+        return;
+    }
+    SDL_WarpMouseInWindow(window_, wx, wy);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    pointer_moved_ = false;
+    host_x_ = wx;
+    host_y_ = wy;
+    host_target_ = MapPointer(v, wx, wy);
+    warped_at_ = Now();
 }
 
 void WindowBackend::Handle(const SDL_Event& e) {
@@ -281,6 +432,7 @@ void WindowBackend::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             Redraw();
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) anchored_ = false;
         break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& k = e.key.keysym;
@@ -310,9 +462,13 @@ void WindowBackend::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
         int button = DriverButton(e.button.button);
         if (button < 0) break;
-        host_x_ = e.button.x;
-        host_y_ = e.button.y;
-        FollowPointer();   // the click lands where the hand is
+        // The click lands where the hand is; just after the host pointer was
+        // moved, a button reported before the move has a stale place.
+        if (warped_at_ == 0 || Now() - warped_at_ > 100'000) {
+            host_x_ = e.button.x;
+            host_y_ = e.button.y;
+            FollowPointer();
+        }
         buttons_.push_back({button, e.type == SDL_MOUSEBUTTONDOWN});
         DeliverButtons();
         break;
@@ -333,29 +489,48 @@ void WindowBackend::DeliverButtons() {
     }
 }
 
-void WindowBackend::Pump() {
+void WindowBackend::HandleAll() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void WindowBackend::AfterEvents() {
     if (pointer_moved_) FollowPointer();
+    CheckPointer();
     DeliverButtons();
 }
 
+void WindowBackend::Pump() {
+    HandleAll();
+    AfterEvents();
+}
+
+// A timed pause (a delay, a wait for the retrace): one wait for input, ended
+// a millisecond early, and the rest slept exactly. Input ends it early; the
+// machine's wait loop sleeps again for what is left.
 void WindowBackend::Sleep(uint64_t micros) {
-    uint64_t end = Now() + micros;
-    for (;;) {
-        uint64_t now = Now();
-        if (now >= end) break;
-        uint64_t left = end - now;
+    if (micros >= 2000) {
         SDL_Event e;
-        if (left >= 2000) {
-            // Wake for input; a millisecond short of the end, the rest below.
-            if (SDL_WaitEventTimeout(&e, int((left - 1000) / 1000))) Handle(e);
-        } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(left));
+        if (SDL_WaitEventTimeout(&e, int((micros - 1000) / 1000))) {
+            Handle(e);
+            HandleAll();
         }
+    } else if (micros > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(micros));
     }
-    if (pointer_moved_) FollowPointer();
-    DeliverButtons();
+    AfterEvents();
+}
+
+// An idle poll's pause: one wait for input, to the next millisecond after
+// the time given at most (a held-back button sooner).
+void WindowBackend::WaitInput(uint64_t micros) {
+    if (!buttons_.empty()) micros = std::min<uint64_t>(micros, 10'000);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, int((micros + 999) / 1000))) {
+        Handle(e);
+        HandleAll();
+    }
+    AfterEvents();
 }
 
 }  // namespace

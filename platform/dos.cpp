@@ -512,7 +512,7 @@ void Machine::IdleYield(bool always) {
     if (backend) backend->IdlePoll();
     if (!always && ++idle_since_yield < 4) return;
     idle_since_yield = 0;
-    Wait(2000);
+    IdleWait(2000);
 }
 
 }  // namespace pc

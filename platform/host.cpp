@@ -73,7 +73,7 @@ std::string DefaultDataDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        fs::path installed = exe.parent_path().parent_path() / "share" / "tessella";
+        fs::path installed = (exe.parent_path() / TESSELLA_DATA_FROM_BIN).lexically_normal();
         if (IsDir(installed)) return installed.string();
     }
     if (IsDir(TESSELLA_BUILD_DATA_DIR)) return TESSELLA_BUILD_DATA_DIR;

@@ -143,6 +143,7 @@ void Machine::MapWindow(uint32_t b) {
     FlushWindow();
     bank = b;
     ReloadWindow();
+    touched = true;
 }
 
 void Machine::FlushWindow() {
@@ -163,6 +164,51 @@ void Machine::ShareWindow() {
     FlushWindow();
     window_shared = true;
     if (BankInside(bank)) MapFile(Window(), layout::kWindowSize, video_fd, off_t(uint64_t(bank) * layout::kWindowSize));
+}
+
+bool Machine::DirectRows(RowsOp op, uint32_t offset, uint32_t pitch, uint32_t width, uint32_t rows,
+                         const uint8_t* src, uint8_t* dst, uint8_t value, uint16_t final_bank) {
+    if (rows > 0 && width > 0 && uint64_t(offset) + uint64_t(rows - 1) * pitch + width > video_mapped)
+        return false;
+    auto piece = [&](uint8_t* mem, size_t row, size_t first, size_t n) {
+        switch (op) {
+        case RowsOp::Write: std::memcpy(mem, src + row * width + first, n); break;
+        case RowsOp::Read: std::memcpy(dst + row * width + first, mem, n); break;
+        case RowsOp::Fill: std::memset(mem, value, n); break;
+        }
+    };
+    // Where the window keeps its own copy of a bank, the bytes of that bank
+    // are the window's; elsewhere (or once the window is flushed) the flat
+    // memory's.
+    uint64_t win_lo = 0, win_hi = 0;
+    bool moves = final_bank != bank || window_shared;
+    if (!window_shared) {
+        if (moves)
+            FlushWindow();
+        else if (BankInside(bank))
+            win_lo = uint64_t(bank) * layout::kWindowSize, win_hi = win_lo + layout::kWindowSize;
+    }
+    for (size_t r = 0; r < rows && width > 0; ++r) {
+        uint64_t o = uint64_t(offset) + uint64_t(r) * pitch, end = o + width;
+        if (end <= win_lo || o >= win_hi) {
+            piece(video + o, r, 0, width);
+            continue;
+        }
+        uint64_t a = std::max(o, win_lo), b = std::min(end, win_hi);
+        if (o < a) piece(video + o, r, 0, size_t(a - o));
+        piece(Window() + (a - win_lo), r, size_t(a - o), size_t(b - a));
+        if (b < end) piece(video + b, r, size_t(b - o), size_t(end - b));
+    }
+    if (op != RowsOp::Read) touched = true;
+    if (moves) {
+        if (window_shared) {
+            MapWindow(final_bank);
+        } else {
+            bank = final_bank;
+            ReloadWindow();
+        }
+    }
+    return true;
 }
 
 void Machine::MapFramePage(int phys, int pool_page) {
@@ -187,13 +233,33 @@ void Machine::Wait(uint64_t micros) {
         uint64_t step = end - now;
         uint64_t tick = NextTickTime();
         if (tick > now) step = std::min(step, tick - now);
-        if (backend) {
+        if (backend && backend->Virtual()) {
             step = std::min<uint64_t>(step, 4000);
+            backend->Sleep(step);
+        } else if (backend) {
+            // Input wakes the backend's sleep early; presentation is served
+            // at its time.
+            if (next_present > now) step = std::min(step, next_present - now);
             backend->Sleep(step);
         } else {
             virtual_now += step;
         }
     }
+    ServiceNow();
+}
+
+void Machine::IdleWait(uint64_t micros) {
+    if (!backend || backend->Virtual()) {
+        Wait(micros);
+        return;
+    }
+    if (quit_started) return;
+    ServiceNow();
+    if (quit_started) return;
+    uint64_t now = Clock();
+    uint64_t due = std::min(NextTickTime(), now + 16667);
+    if (next_present > now) due = std::min(due, next_present);
+    if (due > now) backend->WaitInput(due - now);
     ServiceNow();
 }
 
@@ -223,8 +289,15 @@ void Machine::ServiceNow() {
 }
 
 // Gives the backend the visible page when it differs from what it was last
-// given (pixels, palette or position), or when the mode changed.
+// given (pixels, palette or position), or when the mode changed. Nothing
+// but the window's bytes can have changed unless `touched` says so; when
+// they equal what was flushed, the whole comparison is spared.
 void Machine::PresentIfChanged(bool force) {
+    if (!force && !touched && !window_shared && !shown.empty() && shown_start == display_start &&
+        (!BankInside(bank) ||
+         std::memcmp(Window(), video + uint64_t(bank) * layout::kWindowSize, layout::kWindowSize) == 0))
+        return;
+    touched = false;
     Frame f = Visible();
     if (!f.graphics) {
         if (force) backend->Present(f);
@@ -332,6 +405,27 @@ bool Quitting() {
 void RequestQuit() { M().quit_requested = true; }
 
 void SetChildOptions(std::vector<std::string> options) { M().child_options = std::move(options); }
+
+bool VideoWriteRows(uint32_t offset, uint32_t pitch, uint32_t width, uint32_t rows, const uint8_t* src,
+                    uint16_t bank) {
+    Machine& m = M();
+    m.ServiceNow();
+    return m.DirectRows(Machine::RowsOp::Write, offset, pitch, width, rows, src, nullptr, 0, bank);
+}
+
+bool VideoReadRows(uint32_t offset, uint32_t pitch, uint32_t width, uint32_t rows, uint8_t* dst,
+                   uint16_t bank) {
+    Machine& m = M();
+    m.ServiceNow();
+    return m.DirectRows(Machine::RowsOp::Read, offset, pitch, width, rows, nullptr, dst, 0, bank);
+}
+
+bool VideoFillRows(uint32_t offset, uint32_t pitch, uint32_t width, uint32_t rows, uint8_t value,
+                   uint16_t bank) {
+    Machine& m = M();
+    m.ServiceNow();
+    return m.DirectRows(Machine::RowsOp::Fill, offset, pitch, width, rows, nullptr, nullptr, value, bank);
+}
 
 Frame Visible() {
     Machine& m = M();

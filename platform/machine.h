@@ -74,6 +74,11 @@ public:
     // handed out (VideoMemory), writes to either side must show at once on
     // the other, so from then on the window maps its bank of video memory.
     bool window_shared = false;
+    // Set when video memory outside the window or the DAC may have changed
+    // since the last presentation check (a bank move flushed the window, a
+    // direct transfer, a DAC write): without it, and with the window's bytes
+    // as they were flushed, the display has not changed.
+    bool touched = true;
     uint8_t* Window() { return Real(layout::kVideoSeg, 0); }
     bool BankInside(uint32_t b) const { return uint64_t(b) * layout::kWindowSize + layout::kWindowSize <= video_mapped; }
     void MapWindow(uint32_t bank);
@@ -81,11 +86,20 @@ public:
     void ReloadWindow();    // the flat memory's bytes into the window
     void ShareWindow();
     void MapFramePage(int phys, int pool_page);   // pool_page < 0: unmapped
+    // The rows of a rectangle of video memory, each split where it meets the
+    // window's bank; `op(flat_or_window, row, first, n)` moves n bytes of row
+    // `row` from byte `first` on. False when a row leaves video memory.
+    enum class RowsOp { Write, Read, Fill };
+    bool DirectRows(RowsOp op, uint32_t offset, uint32_t pitch, uint32_t width, uint32_t rows,
+                    const uint8_t* src, uint8_t* dst, uint8_t value, uint16_t final_bank);
 
     // Clock.
     uint64_t virtual_now = 0;      // without a backend
     uint64_t Clock();
     void Wait(uint64_t micros);    // sleeps in slices, serving what falls due
+    // An idle poll's pause: on a real clock one wait for input until the next
+    // tick or presentation check at most; on a virtual clock Wait(micros).
+    void IdleWait(uint64_t micros);
 
     // Service loop.
     bool in_service = false;

@@ -134,6 +134,20 @@ void RequestQuit();
 // own arguments (folders, backend, scale); set by the host start-up.
 void SetChildOptions(std::vector<std::string> options);
 
+// Whole rectangles of video memory without walking the window: `rows` rows
+// of `width` bytes, `pitch` bytes apart from the linear offset `offset`, to
+// or from `rows` * `width` contiguous bytes, or filled with one value. Bytes
+// of the bank the window shows go through the window, so what a program left
+// there and what it reads there stay right; afterwards the window shows
+// `bank`, where a walk through the rows would have left it. False, with
+// nothing done, when a row lies outside video memory.
+bool VideoWriteRows(uint32_t offset, uint32_t pitch, uint32_t width, uint32_t rows, const uint8_t* src,
+                    uint16_t bank);
+bool VideoReadRows(uint32_t offset, uint32_t pitch, uint32_t width, uint32_t rows, uint8_t* dst,
+                   uint16_t bank);
+bool VideoFillRows(uint32_t offset, uint32_t pitch, uint32_t width, uint32_t rows, uint8_t value,
+                   uint16_t bank);
+
 // What the display shows: FisLarg x FisAlt pixels from the display start, with
 // the DAC's 6-bit palette. For the backends, screenshots and tests.
 struct Frame {

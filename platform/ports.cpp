@@ -173,6 +173,7 @@ void outp(uint16_t port, uint8_t value) {
         break;
     case 0x3C9:
         m.dac[size_t(m.dac_write) * 3 + m.dac_write_sub] = value & 0x3F;
+        m.touched = true;
         if (++m.dac_write_sub == 3) {
             m.dac_write_sub = 0;
             ++m.dac_write;

@@ -266,6 +266,7 @@ void Machine::Vbe(Regs& r) {
                 present_now = true;
             }
             if (r.cx & 0x04) std::memcpy(dac.data(), b + kStateHeader, dac.size());
+            touched = true;
             r.ax = kVbeOk;
         } else {
             r.ax = kVbeFailed;

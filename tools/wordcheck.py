@@ -4,7 +4,7 @@
 usage: wordcheck.py [--prefix P] [--no-spell] [DIR]
 
 Every line must be `answer<TAB>definition<TAB>levels[<TAB>c]` with an answer
-of a-z, a definition of at most 68 characters in code page 850 that holds
+of a-z, a definition of at most 68 characters that the game's font draws, that holds
 neither the answer nor a word sharing its root (see shares_root), and levels made
 of f, m, d (or the older 1, 2, 3). Answers must be known to Debian's Italian
 dictionary (hunspell -d it_IT), as written or with an accent on the last
@@ -20,6 +20,9 @@ import sys
 import unicodedata
 
 MAX_DEF = 68
+# What the game's definition font draws: printable ASCII, the Italian accented
+# vowels and the guillemets.
+DRAWN = set(chr(c) for c in range(32, 127)) | set("àèéìòùÀÈÉÌÒÙ«»")
 ACCENTS = {"a": "à", "e": "èé", "i": "ì", "o": "ò", "u": "ù"}
 
 
@@ -118,10 +121,9 @@ def main(argv):
                     faults.append(f"{where}: definition empty or with spaces at its ends")
                 if len(definition) > MAX_DEF:
                     faults.append(f"{where}: definition of {len(definition)} characters (max {MAX_DEF})")
-                try:
-                    definition.encode("cp850")
-                except UnicodeEncodeError as e:
-                    faults.append(f"{where}: character {definition[e.start]!r} is not in code page 850")
+                undrawn = sorted(set(ch for ch in definition if ch not in DRAWN))
+                if undrawn:
+                    faults.append(f"{where}: the game's font cannot draw {' '.join(undrawn)}")
                 root = shares_root(answer, definition)
                 if root:
                     faults.append(f"{where}: definition of '{answer}' holds '{root}'")
@@ -136,7 +138,7 @@ def main(argv):
     answers = sorted(set(e[1] for e in entries))
     if spell and answers:
         listed = {}
-        for path in glob.glob(os.path.join(folder, prefix + "*_fuori_dizionario.txt")):
+        for path in glob.glob(os.path.join(folder, prefix + "*fuori_dizionario.txt")):
             with open(path, encoding="utf-8") as f:
                 for n, line in enumerate(f, 1):
                     if line.strip() and not line.startswith("#"):

@@ -61,6 +61,29 @@ uint8_t OpenNamed(MultiFile& File, const char* Path) {
 
 uint8_t* Allocate(uint32_t size) { return new (std::nothrow) uint8_t[size]; }
 
+// The start-up codes of one picture set.
+struct SetCodes {
+    uint8_t no_file, bad, no_pages, base;
+};
+
+// Loads the members selected in Sel of the archive at Path into Pages fresh
+// pages of Canvas; kInitOk, or the set's code of the step that failed (base +
+// the MffCode of a member).
+uint8_t LoadSet(const char* Path, EmsCanvas& Canvas, uint16_t Pages, char* Sel, SetCodes Codes) {
+    MultiFile file;
+    file.InsName(Path);
+    if (!file.CheckName(file.GetName(), 0)) return Codes.no_file;
+    file.OpenArchive(file.GetName());
+    if (!file.VerifyArchive()) {
+        file.CloseArchive();
+        return Codes.bad;
+    }
+    if (!Canvas.GetPage(Pages)) return Codes.no_pages;
+    if (uint8_t r = LoadMffToEms(&file, &Canvas, Sel)) return uint8_t(Codes.base + r);
+    file.CloseArchive();
+    return kInitOk;
+}
+
 }  // namespace
 
 void SetWPlane(int) {}
@@ -149,24 +172,13 @@ uint8_t LoadMenu() {
     for (int k = 0; k < 3; ++k) {
         delete *looks[k];
         *looks[k] = new (std::nothrow) EmsCanvas;
-        if (!*looks[k]) return 3;
+        if (!*looks[k]) return kInitNoLook;
         if (uint8_t r = CaricaMenu(*looks[k], names[k])) return r;
     }
     MffMenu.CloseArchive();
 
-    MultiFile lego;
-    lego.InsName(".\\gfx\\lego.mff");
-    if (!lego.CheckName(lego.GetName(), 0)) return 21;
-    lego.OpenArchive(lego.GetName());
-    if (!lego.VerifyArchive()) {
-        lego.CloseArchive();
-        return 22;
-    }
-    if (!EmsLego.GetPage(8)) return 22;
     char sel[] = "11111111";
-    if (uint8_t r = LoadMffToEms(&lego, &EmsLego, sel)) return uint8_t(22 + r);
-    lego.CloseArchive();
-    return 0;
+    return LoadSet(".\\gfx\\lego.mff", EmsLego, 8, sel, {kInitNoLego, kInitBadLego, kInitBadLego, kInitLegoBase});
 }
 
 void FreeHeapCanvases() {
@@ -180,7 +192,7 @@ uint8_t Init() {
     if (!TmpBuf) TmpBuf = Allocate(kTmpBufSize);
     if (!TmpBuf1) TmpBuf1 = Allocate(kTmpBuf1Size);
     if (!TmpBuf2) TmpBuf2 = Allocate(kTmpBuf2Size);
-    if (!TmpBuf || !TmpBuf1 || !TmpBuf2) return 7;
+    if (!TmpBuf || !TmpBuf1 || !TmpBuf2) return kInitNoBuffers;
 
     SetModeData(Mode);
     std::memset(pal, 0, sizeof pal);
@@ -189,51 +201,29 @@ uint8_t Init() {
     MouseCursor(0);
     SetRange(1, 799, 1, 599);
 
-    if (Font.LoadFont(".\\misc\\font1.fnt")) return 20;
+    if (Font.LoadFont(".\\misc\\font1.fnt")) return kInitNoFont1;
     Font.SetCarType(FONT_SVGA);
-    if (Font3.LoadFont(".\\misc\\font3.fnt")) return 21;
+    if (Font3.LoadFont(".\\misc\\font3.fnt")) return kInitNoFont3;
     Font3.SetCarType(FONT_SVGA);
     Font3.SetColor(nullptr);
 
     MffExit.InsName(".\\gfx\\exit.mff");
     delete EmsExit;
     EmsExit = new (std::nothrow) EmsCanvas;
-    if (!EmsExit) return 8;
-    if (!EmsExit->GetPage(6)) return 9;
+    if (!EmsExit) return kInitNoExit;
+    if (!EmsExit->GetPage(6)) return kInitNoExitPages;
     char exitSel[] = "11111";
-    if (uint8_t r = LoadMffToEms(&MffExit, EmsExit, exitSel)) return uint8_t(10 + r);
+    if (uint8_t r = LoadMffToEms(&MffExit, EmsExit, exitSel)) return uint8_t(kInitExitBase + r);
 
-    if (!EmsSplit.GetPage(4)) return 22;
+    if (!EmsSplit.GetPage(4)) return kInitNoSplitPages;
     EmsSplit.AddBlock(4);
 
     if (uint8_t r = LoadMenu()) return r;
 
-    {
-        MultiFile sfondi;
-        sfondi.InsName(".\\gfx\\sfondi.mff");
-        if (!sfondi.CheckName(sfondi.GetName(), 0)) return 31;
-        sfondi.OpenArchive(sfondi.GetName());
-        if (!sfondi.VerifyArchive()) {
-            sfondi.CloseArchive();
-            return 32;
-        }
-        if (!Sfondi.GetPage(16)) return 33;
-        char sel[] = "111111111111";
-        if (uint8_t r = LoadMffToEms(&sfondi, &Sfondi, sel)) return uint8_t(33 + r);
-        sfondi.CloseArchive();
-    }
-
-    MultiFile msg;
-    msg.InsName(".\\gfx\\msg.mff");
-    if (!msg.CheckName(msg.GetName(), 0)) return 41;
-    msg.OpenArchive(msg.GetName());
-    if (!msg.VerifyArchive()) {
-        msg.CloseArchive();
-        return 42;
-    }
-    if (!EmsVarie.GetPage(10)) return 43;
-    char sel[] = "111111";
-    if (uint8_t r = LoadMffToEms(&msg, &EmsVarie, sel)) return uint8_t(43 + r);
-    msg.CloseArchive();
-    return 0;
+    char sfondi[] = "111111111111";
+    if (uint8_t r = LoadSet(".\\gfx\\sfondi.mff", Sfondi, 16, sfondi,
+                            {kInitNoSfondi, kInitBadSfondi, kInitNoSfondiPages, kInitSfondiBase}))
+        return r;
+    char msg[] = "111111";
+    return LoadSet(".\\gfx\\msg.mff", EmsVarie, 10, msg, {kInitNoMsg, kInitBadMsg, kInitNoMsgPages, kInitMsgBase});
 }

@@ -36,20 +36,50 @@ extern const char* const MenuName2[6];
 extern const uint8_t EmsPage[6];
 
 // Result codes of LoadMffToEms.
-constexpr uint8_t kMffOk = 0;
-constexpr uint8_t kMffNoFile = 1;      // the archive file cannot be used
-constexpr uint8_t kMffBad = 2;         // the archive is not valid
-constexpr uint8_t kMffNoArg = 3;       // an argument is missing
-constexpr uint8_t kMffNoMap = 4;       // the canvas pages cannot be mapped
-constexpr uint8_t kMffNoRoom = 5;      // a member does not fit the canvas's free pages
-constexpr uint8_t kMffNoRead = 6;      // a member cannot be read
+enum MffCode : uint8_t {
+    kMffOk = 0,
+    kMffNoFile = 1,      // the archive file cannot be used
+    kMffBad = 2,         // the archive is not valid
+    kMffNoArg = 3,       // an argument is missing
+    kMffNoMap = 4,       // the canvas pages cannot be mapped
+    kMffNoRoom = 5,      // a member does not fit the canvas's free pages
+    kMffNoRead = 6,      // a member cannot be read
+};
 
-// Result codes of CaricaMenu.
-constexpr uint8_t kMenuNoPages = 4;    // the canvas did not get its pages
-constexpr uint8_t kMenuNoMap = 5;      // a block cannot be mapped
-constexpr uint8_t kMenuTooBig = 6;     // a decoded item is larger than its pages
-constexpr uint8_t kMenuNoMember = 7;   // a member is missing, unreadable, not a
-                                       // picture, or of 30 000 bytes or more
+// Result codes of CaricaMenu, besides those of opening the archive.
+enum MenuCode : uint8_t {
+    kMenuNoPages = 4,    // the canvas did not get its pages
+    kMenuNoMap = 5,      // a block cannot be mapped
+    kMenuTooBig = 6,     // a decoded item is larger than its pages
+    kMenuNoMember = 7,   // a member is missing, unreadable, not a picture, or
+                         // of 30 000 bytes or more
+};
+
+// Result codes of Init and LoadMenu, the start-up error the exit handler
+// prints: the step that failed. A few numbers serve two steps, and a loader's
+// code is added to the base of its archive.
+enum InitCode : uint8_t {
+    kInitOk = 0,
+    kInitNoLook = 3,         // LoadMenu: a menu-look canvas cannot be made
+    kInitNoBuffers = 7,      // the scratch buffers
+    kInitNoExit = 8,         // the exit dialog's canvas
+    kInitNoExitPages = 9,
+    kInitExitBase = 10,      // + an MffCode: the members of exit.mff
+    kInitNoFont1 = 20,
+    kInitNoFont3 = 21,
+    kInitNoLego = 21,        // LoadMenu: lego.mff cannot be used
+    kInitBadLego = 22,       // LoadMenu: lego.mff not valid, or no pages for it
+    kInitLegoBase = 22,      // + an MffCode: the members of lego.mff
+    kInitNoSplitPages = 22,  // the pages of EmsSplit
+    kInitNoSfondi = 31,
+    kInitBadSfondi = 32,
+    kInitNoSfondiPages = 33,
+    kInitSfondiBase = 33,    // + an MffCode: the members of sfondi.mff
+    kInitNoMsg = 41,
+    kInitBadMsg = 42,
+    kInitNoMsgPages = 43,
+    kInitMsgBase = 43,       // + an MffCode: the members of msg.mff
+};
 
 // Allocates the buffers, sets the video mode, palette and mouse, loads the
 // fonts and the picture sets. 0 when everything is loaded, else the code of

@@ -5,6 +5,12 @@
 
 uint16_t GetKey() { return uint16_t(bios::ReadCode()); }
 
+uint8_t TakeKey() {
+    int c = dos::getch();
+    if (c == 0) dos::getch();
+    return uint8_t(c);
+}
+
 void DropKey() {
     if (dos::kbhit()) GetKey();
 }

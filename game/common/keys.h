@@ -27,6 +27,10 @@ constexpr uint16_t kClickCode = 65280;
 
 // One key as an input code (waits for it).
 uint16_t GetKey();
+// One key, both bytes of an extended one, as its first byte (0 for an
+// extended key): a box closed by a key answers with it, and no scan code is
+// left for the next reader.
+uint8_t TakeKey();
 // Drops one waiting key, if any (both bytes of an extended key).
 void DropKey();
 // Discards every pending key.

@@ -36,7 +36,8 @@ uint8_t CheckCardGrid(const char* Dati, uint8_t Larg, uint8_t Alt) {
         if (c != 0 && (c < 'a' || c > 'z')) return cardcode::kBadLetter;
     }
     int numbers = cdf::NumberGrid(Larg, Alt, Dati, cells).count;
-    return numbers > cardlimits::kMaxNumbers ? cardcode::kTooManyNumbers : cardcode::kOk;
+    if (numbers > cardlimits::kMaxNumbers) return cardcode::kTooManyNumbers;
+    return cardcode::kOk;
 }
 
 ClasScheda::ClasScheda()
@@ -390,8 +391,8 @@ uint8_t ClasScheda::SaveFile(const char* File) const {
         return cardcode::kShortGrid;
     }
     switch (safewrite::Commit(f, temp, File)) {
-    case 0: return cardcode::kOk;
-    case 1: return cardcode::kShortGrid;
+    case safewrite::kDone: return cardcode::kOk;
+    case safewrite::kNotCommitted: return cardcode::kShortGrid;
     default: return cardcode::kNotReplaced;
     }
 }

@@ -63,27 +63,44 @@ static_assert(kMaxLarg <= 99 && kMaxAlt <= 99, "word buffers hold 99 letters");
 }  // namespace cardlimits
 
 // Result codes of the file operations. The first ones are those of the
-// original program; the later ones refuse a card the game cannot play.
+// original program; the later ones refuse a card the game cannot play. The
+// numbers after 6 mean one thing for each operation, so each has its own
+// enumeration.
 namespace cardcode {
 
-constexpr uint8_t kOk = 0;
-constexpr uint8_t kNoName = 99;
-constexpr uint8_t kCannotOpen = 1;      // Load, LoadSAV, ReadDim; Save: cannot create
-constexpr uint8_t kBadHeader = 2;       // header unreadable (Save: not written)
-constexpr uint8_t kBadMagic = 3;
-constexpr uint8_t kBadType = 4;
-constexpr uint8_t kNoMemory = 5;        // description or grid
-constexpr uint8_t kShortGrid = 6;       // grid incomplete (Save: not completely written)
-constexpr uint8_t kNoMemoryDefs = 7;    // Load: a definitions block
-constexpr uint8_t kOtherSize = 7;       // LoadSAV: width or height differs from the card
-constexpr uint8_t kNotReplaced = 7;     // Save: the new file could not replace the old one
-constexpr uint8_t kBadSize = 8;         // Load: grid empty or larger than kMaxLarg x kMaxAlt
-constexpr uint8_t kBadLetter = 9;       // Load: a solution byte that is not 0 or "a".."z"
-constexpr uint8_t kTooManyNumbers = 10; // Load: more than kMaxNumbers numbered cells
-constexpr uint8_t kBadDefs = 11;        // Load: a definitions block short, without its final
-                                        // NUL, with fewer strings than word starts, or with
-                                        // a string longer than kMaxDefLen characters
-constexpr uint8_t kNotLoaded = 8;       // Save: no card is loaded
+// Codes every file operation shares.
+enum Common : uint8_t {
+    kOk = 0,
+    kCannotOpen = 1,      // Load, LoadSAV, ReadDim; Save: cannot create
+    kBadHeader = 2,       // header unreadable (Save: not written)
+    kBadMagic = 3,
+    kBadType = 4,
+    kNoMemory = 5,        // description or grid
+    kShortGrid = 6,       // grid incomplete (Save: not completely written)
+    kNoName = 99,         // no card name is set
+};
+
+// Load and CheckCardGrid.
+enum LoadCode : uint8_t {
+    kNoMemoryDefs = 7,    // a definitions block
+    kBadSize = 8,         // grid empty or larger than kMaxLarg x kMaxAlt
+    kBadLetter = 9,       // a solution byte that is not 0 or "a".."z"
+    kTooManyNumbers = 10, // more than kMaxNumbers numbered cells
+    kBadDefs = 11,        // a definitions block short, without its final NUL, with
+                          // fewer strings than word starts, or with a string
+                          // longer than kMaxDefLen characters
+};
+
+// LoadSAV.
+enum SavCode : uint8_t {
+    kOtherSize = 7,       // width or height differs from the card
+};
+
+// Save.
+enum SaveCode : uint8_t {
+    kNotReplaced = 7,     // the new file could not replace the old one
+    kNotLoaded = 8,       // no card is loaded
+};
 
 }  // namespace cardcode
 

@@ -177,7 +177,7 @@ uint8_t ClasPlayer::NewDesc() {
 }
 
 uint8_t ClasPlayer::SaveDesc() const {
-    if (!IsPlayer()) return 1;
+    if (!IsPlayer()) return kDescNoFile;
     uint8_t head[9];
     PutDate(head, DataCrea);
     PutDate(head + 4, DataMod);
@@ -186,13 +186,13 @@ uint8_t ClasPlayer::SaveDesc() const {
     std::string path = DescPath(Name);
     std::string temp;
     FILE* f = safewrite::Begin(path.c_str(), temp);
-    if (!f) return 1;
+    if (!f) return kDescNoFile;
     if (std::fwrite(head, 1, sizeof head, f) != sizeof head ||
         std::fwrite(Descr ? Descr : "", 1, len, f) != len) {
         safewrite::Abandon(f, temp);
-        return 2;
+        return kDescNotWritten;
     }
-    return safewrite::Commit(f, temp, path.c_str()) == 0 ? 0 : 2;
+    return safewrite::Commit(f, temp, path.c_str()) == safewrite::kDone ? kDescOk : kDescNotWritten;
 }
 
 uint8_t NumPlayers() {

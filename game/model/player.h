@@ -58,10 +58,14 @@ public:
     void Alloca(uint8_t) {}
     void Dealloca(uint8_t) {}
 
+    // Results of writing "desc.txt".
+    enum DescCode : uint8_t {
+        kDescOk = 0,
+        kDescNoFile = 1,       // it cannot be created
+        kDescNotWritten = 2,   // it could not be completely written or put in place
+    };
     // Gives a new player today's date twice and the description "Nessuna
     // descrizione", and writes his "desc.txt" (safely replacing any old one).
-    // 0 when written; 1 when it cannot be created; 2 when it could not be
-    // completely written or put in place.
     uint8_t NewDesc();
     // Writes "desc.txt" from the dates and the description.
     uint8_t SaveDesc() const;

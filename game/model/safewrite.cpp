@@ -22,18 +22,18 @@ FILE* Begin(const char* path, std::string& temp) {
     return dos::fopen(temp.c_str(), "wb");
 }
 
-int Commit(FILE* f, const std::string& temp, const char* path) {
+Result Commit(FILE* f, const std::string& temp, const char* path) {
     bool ok = dos::fcommit(f) == 0;
     ok = std::fclose(f) == 0 && ok;
     if (!ok) {
         dos::remove(temp.c_str());
-        return 1;
+        return kNotCommitted;
     }
     if (dos::rename(temp.c_str(), path) != 0) {
         dos::remove(temp.c_str());
-        return 2;
+        return kNotReplaced;
     }
-    return 0;
+    return kDone;
 }
 
 void Abandon(FILE* f, const std::string& temp) {

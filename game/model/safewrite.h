@@ -14,10 +14,14 @@ std::string TempName(const char* path);
 // Opens the temporary of `path` for binary writing; null when it cannot.
 FILE* Begin(const char* path, std::string& temp);
 
-// Commits and closes `f`, then moves the temporary over `path`. 0 when done;
-// 1 when the data could not be committed; 2 when the old file could not be
-// replaced. On failure the temporary is removed and `path` is untouched.
-int Commit(FILE* f, const std::string& temp, const char* path);
+enum Result : int {
+    kDone = 0,
+    kNotCommitted = 1,   // the data could not be committed
+    kNotReplaced = 2,    // the old file could not be replaced
+};
+// Commits and closes `f`, then moves the temporary over `path`. On failure
+// the temporary is removed and `path` is untouched.
+Result Commit(FILE* f, const std::string& temp, const char* path);
 
 // Closes and removes an unfinished temporary.
 void Abandon(FILE* f, const std::string& temp);

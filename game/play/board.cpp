@@ -54,10 +54,6 @@ Rect FrameOutline(int16_t x, int16_t y, int16_t dx, int16_t dy, Piece p) {
 
 namespace {
 
-constexpr int kMsgBoxX = 200, kMsgBoxY = 200;
-constexpr int kMsgBoxW = 440, kMsgBoxH = 140;
-constexpr uint8_t kMsgBackground = 4;
-constexpr uint8_t kMsgWordCol = 248;
 
 bool IsPicture(int i) { return i >= 0 && i < kNumPnt && Pnt[i] != nullptr; }
 
@@ -171,28 +167,4 @@ void DrawPedina(uint8_t CellaX, uint8_t CellaY, uint8_t Type) {
 void DrawTypeCar(uint8_t CellaX, uint8_t CellaY, char c) {
     if (c < 'a' || c > 'z' || !IsPicture(pic::kLetterType)) return;
     DrawCentred(int16_t(SchX + kCell * CellaX), int16_t(SchY + kCell * CellaY), Pnt[c - 'a' + pic::kLetterType]);
-}
-
-int ShowMessage(uint8_t k, int mx, const char* Word, bool Flush) {
-    if (Flush) FlushKeys();
-    MapSplit();
-    Start = int32_t(kMsgBoxY) * ResX + kMsgBoxX;
-    if (PntSplit) GetImgs(0, 0, kMsgBoxW, kMsgBoxH, PntSplit);
-    if (uint8_t* box = MapBlock(EmsVarie, kMsgBackground, 4)) InsImgMasks(0, 0, box);
-    if (uint8_t* msg = MapBlock(EmsVarie, k, 2)) {
-        // Messages 1 and 2 are byte-header pictures, the others word-header.
-        if (k <= 2)
-            InsImgMask(int16_t(mx), 50, msg);
-        else
-            InsImgMasks(int16_t(mx), 50, msg);
-    }
-    MapSplit();
-    if (Word) {
-        Font.SetColor(kMsgWordCol);
-        Font.PrintStr(int16_t(215 - 4 * int(std::strlen(Word))), 85, Word);
-    }
-    int key = GetKey();
-    if (PntSplit) InsImgs(0, 0, PntSplit);
-    Start = 0;
-    return key;
 }

@@ -55,12 +55,6 @@ void DrawPedina(uint8_t CellaX, uint8_t CellaY, uint8_t Type);
 // The typing-letter picture of c centred in a cell.
 void DrawTypeCar(uint8_t CellaX, uint8_t CellaY, char c);
 
-// Message picture k of EmsVarie shown at (mx, 50) on the box background at
-// (200, 200); with Word, the word is printed in the slot of message 1. With
-// Flush, pending keys are discarded first. The key that closed it (an
-// extended key as 1000 + its scan code).
-int ShowMessage(uint8_t k, int mx, const char* Word, bool Flush);
-
 // Maps `pages` pages of block b of a canvas from physical page 0 and gives the
 // address of page 0; a block shorter than that is mapped whole.
 class EmsCanvas;

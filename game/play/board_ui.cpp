@@ -6,7 +6,7 @@
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/keys.h"
 #include "game/play/board.h"
-#include "game/play/panel.h"
+#include "game/play/boxes.h"
 #include "game/play/playstate.h"
 #include "platform/dos.h"
 
@@ -21,7 +21,7 @@ int BoardUi::AskBox(int x, int y, int dx, int dy, const char* text) {
     if (!PntSplit) return 0;
     // The saved screen, the box and the drag's work area, one after the other
     // so that the work area (10 pixels larger each way) overlaps nothing.
-    panel::DragAreas a = panel::Areas(dx, dy);
+    boxes::DragAreas a = boxes::Areas(dx, dy);
     GetImg(int16_t(x), int16_t(y), uint8_t(dx), uint8_t(dy), PntSplit + a.background);
     DrawBox(x, y, dx, dy, text);
     return MoveImage(x, y, dx, dy, PntSplit + a.work, PntSplit + a.background, PntSplit + a.box);

@@ -21,7 +21,6 @@ namespace {
 constexpr uint8_t kNumberBack = 38, kNumberInk = 223, kLineBack = 142, kDefInk = 248;
 constexpr uint8_t kPopFill = 29, kPopInner = 1, kPopOuter = 39, kPopLabel = 159;
 constexpr int kDirW = 143, kDirH = 71;
-constexpr int kEnter = 13;
 
 int16_t PanelTop() { return SplitOn == 1 ? 0 : int16_t(FisAlt - kPanelLines); }
 
@@ -135,7 +134,7 @@ uint8_t OrizVert() {
     uint8_t choice = 0;
     ViewPcx(".\\gfx\\oriz.pcx");
     int code = 0;
-    while (code != kEnter) {
+    while (code != kKeyEnter) {
         if (code == 'o') {
             ViewPcx(".\\gfx\\oriz.pcx");
             choice = 0;
@@ -149,7 +148,7 @@ uint8_t OrizVert() {
             code = GetKey();
         } else {
             int c = MouseClicks();
-            code = c == kLeftButton ? kEnter : c == kRightButton ? (choice ? 'o' : 'v') : c;
+            code = c == kLeftButton ? kKeyEnter : c == kRightButton ? (choice ? 'o' : 'v') : c;
         }
     }
     if (PntSplit) InsImg(0, 0, PntSplit);

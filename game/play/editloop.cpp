@@ -16,6 +16,7 @@
 #include "game/model/settings.h"
 #include "game/model/wordrules.h"
 #include "game/play/board.h"
+#include "game/play/boxes.h"
 #include "game/play/defview.h"
 #include "game/play/errview.h"
 #include "game/play/panel.h"
@@ -48,9 +49,9 @@ uint8_t Direction(uint16_t n) {
 
 namespace {
 
-constexpr int kSpace = 32, kShiftDel = 46, kEscape = 27;
-constexpr int kDel = 1083, kF1 = 1059, kShiftF1 = 1084, kF2 = 1060, kF3 = 1061, kF4 = 1062, kF5 = 1063,
-              kF6 = 1064, kF7 = 1065, kF10 = 1068, kShiftF10 = 1093;
+constexpr int kSpace = kKeySpace, kShiftDel = kKeyShiftDel, kEscape = kKeyEscape, kDel = kKeyDel;
+constexpr int kF1 = KeyF(1), kF2 = KeyF(2), kF3 = KeyF(3), kF4 = KeyF(4), kF5 = KeyF(5), kF6 = KeyF(6),
+              kF7 = KeyF(7), kF10 = KeyF(10), kShiftF1 = KeyShiftF(1), kShiftF10 = KeyShiftF(10);
 constexpr uint8_t kSaveMsg = 3, kDoneMsg = 5;
 constexpr int kMsgX = 75;
 

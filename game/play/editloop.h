@@ -9,17 +9,21 @@
 #include "game/play/playstate.h"
 
 // Results of WhatCella.
-constexpr uint8_t kCellNew = 0;
-constexpr uint8_t kCellSame = 1;
-constexpr uint8_t kCellBlack = 2;
-constexpr uint8_t kCellUnderPanel = 4;
-constexpr uint8_t kCellOutside = 5;
+enum CellCode : uint8_t {
+    kCellNew = 0,          // a letter cell other than the last one; it becomes current
+    kCellSame = 1,         // the letter cell pointed at the last move
+    kCellBlack = 2,
+    kCellUnderPanel = 4,   // a cell the definitions panel covers
+    kCellOutside = 5,      // not on the board
+};
 
 // Event codes of one pass of the loop, besides key codes.
-constexpr int kEvMove = 0xF000;
-constexpr int kEvLeft = 0xF001;
-constexpr int kEvRight = 0xF002;
-constexpr int kEvMiddle = 0xF003;
+enum Event : int {
+    kEvMove = 0xF000,
+    kEvLeft = 0xF001,
+    kEvRight = 0xF002,
+    kEvMiddle = 0xF003,
+};
 
 void EditScheda1();
 uint8_t WhatCella(int x, int y);

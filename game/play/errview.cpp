@@ -10,7 +10,7 @@
 #include "game/common/state.h"
 #include "game/model/card.h"
 #include "game/model/wordrules.h"
-#include "game/play/panel.h"
+#include "game/play/boxes.h"
 #include "game/play/playstate.h"
 
 namespace errview {
@@ -80,7 +80,7 @@ void ShowMini(int x, int y, int view) {
     uint8_t c = Font.CarLarg('m'), r = Font.CarAlt('m');
     errview::Box b = errview::Place(x, y, s.Larg, s.Alt, c, r, FisLarg, FisAlt);
     if (b.w > kMaxBox || b.h > kMaxBox || b.x < 0 || b.y < 0) return;
-    panel::DragAreas a = panel::Areas(b.w, b.h);
+    boxes::DragAreas a = boxes::Areas(b.w, b.h);
     if (mini_buf.size() < a.total) mini_buf.resize(a.total);
     uint8_t* back = mini_buf.data() + a.background;
     GetImg(b.x, b.y, uint8_t(b.w), uint8_t(b.h), back);

@@ -1,5 +1,4 @@
-// The in-game option panel, the background chooser, the question box and the
-// drag of a box on the screen.
+// The in-game option panel and the background chooser.
 #include "game/play/panel.h"
 
 #include <cstdio>
@@ -81,37 +80,12 @@ uint8_t NextSfondo(uint8_t num, int key) {
     return num;
 }
 
-int16_t LimitStep(int16_t old_pos, int16_t new_pos) {
-    if (new_pos > old_pos + 10) return int16_t(old_pos + 10);
-    if (new_pos < old_pos - 10) return int16_t(old_pos - 10);
-    return new_pos;
-}
-
-DragAreas Areas(int dx, int dy) {
-    uint32_t piece = uint32_t(dx) * uint32_t(dy) + 2;
-    DragAreas a;
-    a.background = 0;
-    a.box = piece;
-    a.work = 2 * piece;
-    a.total = a.work + uint32_t(dx + 10) * uint32_t(dy + 10) + 2;
-    return a;
-}
-
 }  // namespace panel
 
 namespace {
 
 constexpr int kOptW = 350, kOptH = 180;
 constexpr int kPrevX = 330, kPrevY = 230, kPrevSize = 120;
-constexpr int kEnter = 13, kEscape = 27;
-
-// One key, both bytes of an extended one: a box closed by it answers with its
-// first byte, so that no scan code is left for the next reader.
-uint8_t TakeKey() {
-    int c = dos::getch();
-    if (c == 0) dos::getch();
-    return uint8_t(c);
-}
 
 void Preview() {
     MapSfondo();
@@ -173,9 +147,9 @@ void SelSfondo() {
         key = GetKey();
         NumSfondo = panel::NextSfondo(NumSfondo, key);
         Preview();
-    } while (key != kEnter && key != kEscape);
+    } while (key != kKeyEnter && key != kKeyEscape);
     InsImg(kPrevX, kPrevY, TmpBuf2);
-    if (key == kEnter) {
+    if (key == kKeyEnter) {
         MapSfondo();
         FillSfondo(0, 0, 799, 599);
         SchX = SchY = 0;
@@ -186,55 +160,4 @@ void SelSfondo() {
         }
     }
     MapSplit();
-}
-
-void DrawBox(int x, int y, int dx, int dy, const char* Name) {
-    RectFill(int16_t(x), int16_t(y), int16_t(x + dx - 1), int16_t(y + dy - 1), 8);
-    O_Line(int16_t(x), int16_t(y), int16_t(x + dx - 1), 1);
-    V_Line(int16_t(x), int16_t(y), int16_t(y + dy - 1), 1);
-    O_Line(int16_t(x), int16_t(y + dy - 1), int16_t(x + dx - 1), 48);
-    V_Line(int16_t(x + dx - 1), int16_t(y), int16_t(y + dy - 1), 48);
-    const int h = Pnt[pic::kLetter][1];
-    const int base = y + (dy - h) / 2 + h;
-    int cx = x;
-    for (const char* p = Name; *p; ++p) {
-        if (*p == ' ') {
-            cx += 10;
-            continue;
-        }
-        int i = uint8_t(*p) - 66;
-        if (i < pic::kLetter || i > pic::kLetter + 25) continue;
-        const uint8_t* img = Pnt[i];
-        InsImgMask(int16_t(cx + 20), int16_t(base - img[1]), img);
-        cx += img[0] + 5;
-    }
-}
-
-uint8_t MoveImage(int x, int y, int dx, int dy, uint8_t* p1, uint8_t* p2, uint8_t* p3) {
-    GetImg(int16_t(x), int16_t(y), uint8_t(dx), uint8_t(dy), p3);
-    SetRange(10, FisLarg - dx - 10, 10, FisAlt - dy - 10);
-    MouseX = OldMX = int16_t(x);
-    MouseY = OldMY = int16_t(y);
-    while (!dos::kbhit()) {
-        MouseAdj();
-        if (MouseX != OldMX || MouseY != OldMY) {
-            // A fast move is followed 10 pixels per pass until the box is
-            // under the pointer again.
-            int16_t nx = panel::LimitStep(OldMX, MouseX), ny = panel::LimitStep(OldMY, MouseY);
-            int ax = std::abs(nx - OldMX), ay = std::abs(ny - OldMY);
-            int16_t ux = std::min(OldMX, nx), uy = std::min(OldMY, ny);
-            GetImg(ux, uy, uint8_t(dx + ax), uint8_t(dy + ay), p1);
-            BmToLBm(p2, p1, int16_t(OldMX - ux), int16_t(OldMY - uy));
-            LBmToBm(p1, p2, int16_t(nx - ux), int16_t(ny - uy));
-            BmToLBm(p3, p1, int16_t(nx - ux), int16_t(ny - uy));
-            InsImg(ux, uy, p1);
-            OldMX = nx;
-            OldMY = ny;
-        }
-        if (MouseClicks()) break;
-    }
-    uint8_t result = dos::kbhit() ? TakeKey() : 0;
-    SetRange(1, FisLarg - 1, 1, FisAlt - 1);
-    InsImg(OldMX, OldMY, p2);
-    return result;
 }

@@ -18,6 +18,7 @@
 #include "game/model/wordrules.h"
 #include "game/play/board.h"
 #include "game/play/board_ui.h"
+#include "game/play/boxes.h"
 #include "game/play/editloop.h"
 #include "platform/dos.h"
 

@@ -11,10 +11,10 @@
 #include "TOOL_SRC/svga.h"
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/assets.h"
+#include "game/common/keys.h"
 #include "game/common/pcxview.h"
 #include "game/common/state.h"
 #include "game/model/card.h"
-#include "game/shell/mainmenu.h"
 #include "game/shell/screens.h"
 #include "game/shell/scrkit.h"
 #include "platform/dos.h"
@@ -38,8 +38,8 @@ bool CanScrollUp(int First) { return First > 0; }
 bool CanScrollDown(int First, int NumName) { return First + kRows < NumName; }
 
 int KeyCode(int key, int Selected) {
-    if (key == 13) return Selected >= 0 ? 4 : 0;
-    if (key == 27) return 5;
+    if (key == kKeyEnter) return Selected >= 0 ? 4 : 0;
+    if (key == kKeyEscape) return 5;
     return 0;
 }
 
@@ -132,19 +132,12 @@ void ShowInfo(const Screen& s, ClasScheda& card, const char* name) {
 }  // namespace
 
 char* NuovaScheda(char** Name, int16_t NumName) {
-    static const uint8_t kBlack[768] = {};
     char* result = reinterpret_cast<char*>(TmpBuf2);
     if (NumName <= 0 || !Name) {
         result[0] = 0;
         return result;
     }
-    WipeColumns(NoIntro ? 0 : 5);
-    SetPal(kBlack, 256, 0);
-    Start = int32_t(LogLarg) * FisAlt;
-    ViewPcx(".\\gfx\\scheda.pcx");
-    Start = 0;
-    ViewPcx(".\\gfx\\scheda.pcx");
-    Fade(kBlack, dac, 10);
+    OpenScreen(WipeColumns, ".\\gfx\\scheda.pcx", true);
 
     Screen s;
     if (!LoadImages(".\\gfx\\scheda.mff", TmpBuf1, kTmpBuf1Size, "11111", s.Img, kImages)) {

@@ -94,10 +94,10 @@ uint8_t ExitKey(uint16_t key, uint8_t answer, bool& Done) {
     case 's': Done = true; return 1;
     case 'N':
     case 'n':
-    case 27: Done = true; return 0;
+    case kKeyEscape: Done = true; return 0;
     case kKeyLeft:
     case kKeyRight: return answer ? 0 : 1;
-    case 13: Done = true; return answer;
+    case kKeyEnter: Done = true; return answer;
     default: return answer;
     }
 }
@@ -165,7 +165,7 @@ uint16_t WaitCom(uint8_t Wait, uint8_t Scelta) {
         }
         MouseAdj();
         code = menulogic::Gesture(MouseY, OldMY);
-        if (MouseClicks() == kLeftButton) code = 13;
+        if (MouseClicks() == kLeftButton) code = kKeyEnter;
         if (!code && dos::kbhit()) code = GetKey();
         if (code || !Wait) return code;
     }
@@ -190,7 +190,7 @@ uint8_t ScegliOpzione(uint8_t Scelta) {
             drawn = Scelta;
         }
     } while (c != 27 && c != 13);
-    return c == 27 ? 6 : Scelta;
+    return c == kKeyEscape ? 6 : Scelta;
 }
 
 uint8_t WantExit() {

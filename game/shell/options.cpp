@@ -12,10 +12,10 @@
 #include "TOOL_SRC/svga.h"
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/assets.h"
+#include "game/common/keys.h"
 #include "game/common/pcxview.h"
 #include "game/common/state.h"
 #include "game/model/player.h"
-#include "game/shell/mainmenu.h"
 #include "game/shell/screens.h"
 #include "game/shell/scrkit.h"
 #include "platform/dos.h"
@@ -49,11 +49,11 @@ Digits HelpDigits(int16_t h) {
 
 int KeyCode(int key, int8_t Highlight) {
     switch (key) {
-    case 13: return Highlight >= 0 ? Highlight + 5 : 0;
-    case 1072: return PrevButton(Highlight) + 1;
-    case 1080: return NextButton(Highlight) + 1;
-    case 1073: return 21;
-    case 1081: return 22;
+    case kKeyEnter: return Highlight >= 0 ? Highlight + 5 : 0;
+    case kKeyUp: return PrevButton(Highlight) + 1;
+    case kKeyDown: return NextButton(Highlight) + 1;
+    case kKeyPgUp: return 21;
+    case kKeyPgDn: return 22;
     default: return 0;
     }
 }
@@ -253,14 +253,7 @@ uint8_t OpenSave(uint8_t Save) {
 }
 
 void Opzioni() {
-    static const uint8_t kBlack[768] = {};
-    WipeRows(NoIntro ? 0 : 5);
-    SetPal(kBlack, 256, 0);
-    Start = int32_t(LogLarg) * FisAlt;
-    ViewPcx(".\\gfx\\option.pcx");
-    Start = 0;
-    ViewPcx(".\\gfx\\option.pcx");
-    Fade(kBlack, dac, 10);
+    OpenScreen(WipeRows, ".\\gfx\\option.pcx", true);
 
     Screen s;
     if (!LoadImages(".\\gfx\\option.mff", TmpBuf1, kTmpBuf1Size, "1111111111111111111", s.Img, kImages)) return;
@@ -313,7 +306,7 @@ void Opzioni() {
         int code = CheckHotMouse(HotPnt, NumSpot);
         if (code == 0 && dos::kbhit()) {
             int key = GetKey();
-            if (key == 1072 || key == 1080) ptr.Park(kStartX, kStartY);
+            if (key == kKeyUp || key == kKeyDown) ptr.Park(kStartX, kStartY);
             code = KeyCode(key, s.Lit);
         }
         if (code <= 0 || code > 24) continue;

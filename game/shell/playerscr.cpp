@@ -9,10 +9,10 @@
 #include "TOOL_SRC/svga.h"
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/assets.h"
+#include "game/common/keys.h"
 #include "game/common/pcxview.h"
 #include "game/common/state.h"
 #include "game/model/player.h"
-#include "game/shell/mainmenu.h"
 #include "game/shell/screens.h"
 #include "game/shell/scrkit.h"
 #include "platform/dos.h"
@@ -21,11 +21,11 @@ namespace plchoose {
 
 int KeyCode(int key, int8_t MenuOpt) {
     switch (key) {
-    case 13: return MenuOpt >= 0 ? 7 + MenuOpt : 0;
-    case 1072: return PrevButton(MenuOpt) + 1;
-    case 1080: return NextButton(MenuOpt) + 1;
-    case 1073: return 5;
-    case 1081: return 6;
+    case kKeyEnter: return MenuOpt >= 0 ? 7 + MenuOpt : 0;
+    case kKeyUp: return PrevButton(MenuOpt) + 1;
+    case kKeyDown: return NextButton(MenuOpt) + 1;
+    case kKeyPgUp: return 5;
+    case kKeyPgDn: return 6;
     default: return key >= '1' && key <= '7' ? 25 + (key - '1') : 0;
     }
 }
@@ -176,13 +176,8 @@ uint8_t InsNewPlayer(uint8_t* Buf) {
 }
 
 void ScegliPlayer() {
-    static const uint8_t kBlack[768] = {};
     FilePlayer[0] = 0;
-    WipeRows(NoIntro ? 0 : 5);
-    SetPal(kBlack, 256, 0);
-    Start = 0;
-    ViewPcx(".\\gfx\\player.pcx");
-    Fade(kBlack, dac, 10);
+    OpenScreen(WipeRows, ".\\gfx\\player.pcx", false);
 
     Screen s;
     if (!LoadImages(".\\gfx\\player.mff", TmpBuf, kListOffset, "1111111111", s.Img, kMembers)) return;
@@ -230,7 +225,7 @@ void ScegliPlayer() {
         int code = CheckHotMouse(HotPnt, NumSpot);
         if (code == 0 && dos::kbhit()) {
             int key = GetKey();
-            if (key == 1072 || key == 1080) ptr.Park(kStartX, kStartY);
+            if (key == kKeyUp || key == kKeyDown) ptr.Park(kStartX, kStartY);
             code = KeyCode(key, l.MenuOpt);
         }
         if (code == 0) continue;

@@ -5,15 +5,19 @@
 
 #include "TOOL_SRC/input.h"
 #include "TOOL_SRC/multif.h"
+#include "TOOL_SRC/palette.h"
 #include "TOOL_SRC/svga.h"
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/assets.h"
+#include "game/common/keys.h"
+#include "game/common/pcxview.h"
+#include "game/common/state.h"
 #include "platform/dos.h"
 
 NameKey EditName(char* name, size_t Max, int key) {
     size_t len = std::strlen(name);
-    if (key == 13) return NameKey::Done;
-    if (key == 8) {
+    if (key == kKeyEnter) return NameKey::Done;
+    if (key == kKeyBackspace) {
         if (len == 0) return NameKey::Ignored;
         name[len - 1] = 0;
         return NameKey::Removed;
@@ -51,6 +55,19 @@ void WipeColumns(unsigned ms) {
         V_Line(int16_t(FisLarg - 1 - i), 0, int16_t(FisAlt - 1), 0);
         if (ms) dos::delay(ms);
     }
+}
+
+void OpenScreen(void (*Wipe)(unsigned), const char* Pcx, bool Keep) {
+    static const uint8_t kBlack[768] = {};
+    Wipe(NoIntro ? 0 : 5);
+    SetPal(kBlack, 256, 0);
+    if (Keep) {
+        Start = int32_t(LogLarg) * FisAlt;
+        ViewPcx(Pcx);
+    }
+    Start = 0;
+    ViewPcx(Pcx);
+    Fade(kBlack, dac, 10);
 }
 
 int LoadImages(const char* File, uint8_t* Area, uint32_t Dim, const char* Load, const uint8_t** Img, int n) {

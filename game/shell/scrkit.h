@@ -28,6 +28,11 @@ const HOT* Spot(int n);
 void WipeRows(unsigned ms);
 void WipeColumns(unsigned ms);
 
+// Opens a screen: the wipe that closes the one before (no pause in a fast
+// start), then the picture Pcx drawn while the palette is black, also on the
+// off-screen page when Keep (a clean copy of the background), and faded in.
+void OpenScreen(void (*Wipe)(unsigned), const char* Pcx, bool Keep);
+
 // Reads the members of the archive File selected in Load into the area of
 // Dim bytes at Area, and puts the first n of them into Img (member k at
 // Img[k - 1]); a member shorter than the picture its header describes is

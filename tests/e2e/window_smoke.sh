@@ -1,8 +1,10 @@
 #!/bin/bash
 # "tessella fast" in a real SDL window on a private Xvfb server, driven with
-# xdotool as a person would: the title, the menu, a new player typed in, a new
-# card picked in the chooser, one word typed on the board, the save, and the
-# exit dialog. Screenshots of the X server go to $OUT_DIR/screens/window_*.png;
+# xdotool as a person would: the title, the menu (one-pixel nudges of the
+# host pointer and fullscreen toggles leave its highlight alone, and Enter
+# opens the item chosen with the keys), a new player typed in, a new card
+# picked in the chooser, one word typed on the board, the save, and the exit
+# dialog. Screenshots of the X server go to $OUT_DIR/screens/window_*.png;
 # the player's description file and the progress file written are checked.
 # Skips when the X tools are not installed.
 set -euo pipefail
@@ -231,10 +233,7 @@ scale=$((screen_w / 800))
 [ "$scale" -ge 1 ] && [ "$screen_w" = $((800 * scale)) ] && [ "$screen_h" = $((600 * scale)) ] ||
     fail "the window is ${screen_w}x${screen_h}, not a multiple of 800x600"
 
-# The keyboard goes to the window, the pointer stays off it: the menu
-# follows the mouse, and a move made before it opens would move its
-# selection (the driver keeps the motion until the menu reads it). The
-# pointer first enters the window in the card chooser.
+# The keyboard goes to the window, the pointer stays off it until the menu.
 xdo windowfocus --sync "$window" || fail "cannot give the window the keyboard"
 convert -size "${screen_w}x${screen_h}" xc:black "$work/ref.ppm"
 
@@ -245,6 +244,68 @@ shot title
 key Return
 await "the main menu"
 shot menu
+
+# The host pointer enters the window and moves by single pixels: the game's
+# pointer moves by as much, so the highlight the keys chose stays (40 pixels
+# of motion would move it), also after two fullscreen toggles; Enter then
+# opens that item, the options screen, as drawn headless by the same keys.
+small=800
+# menu_changed A B: pixels that differ between two grabs in the middle of
+# the items (x 300 to 500 of the screen), between the animated pieces.
+menu_changed() {
+    local crop="$((200 * scale))x$((600 * scale))+$((300 * scale))+0"
+    convert "$1" -crop "$crop" +repage "$work/band_a.ppm"
+    convert "$2" -crop "$crop" +repage "$work/band_b.ppm"
+    changed "$work/band_a.ppm" "$work/band_b.ppm"
+}
+nudge() {
+    local i
+    for ((i = 0; i < $1; i++)); do
+        xdo mousemove_relative -- "$2" "$3"
+        sleep 0.1
+    done
+    sleep 0.6
+}
+xdo mousemove --window "$window" $((400 * scale)) $((520 * scale))
+sleep 0.6
+nudge 3 1 0
+key Down
+key Down
+sleep 0.6
+grab "$work/menu_keys.ppm"
+nudge 6 0 1
+nudge 6 0 -1
+nudge 4 -1 0
+grab "$work/menu_nudged.ppm"
+moved=$(menu_changed "$work/menu_keys.ppm" "$work/menu_nudged.ppm")
+[ "$moved" -lt "$small" ] || fail "one-pixel nudges changed $moved pixels of the menu"
+key F11
+sleep 1.5
+key F11
+sleep 1.5
+eval "$(xdo getwindowgeometry --shell "$window")"
+screen_x=$X screen_y=$Y
+nudge 3 0 1
+grab "$work/menu_toggled.ppm"
+moved=$(menu_changed "$work/menu_keys.ppm" "$work/menu_toggled.ppm")
+[ "$moved" -lt "$small" ] || fail "fullscreen toggles and nudges changed $moved pixels of the menu"
+printf 'key Enter\nwait 300\nkey Down\nkey Down\nwait 300\nkey Enter\nwait 1500\nshot options\n' > "$work/options.txt"
+"$TESSELLA_BIN" --headless --script "$work/options.txt" --shots "$work/headless" --user "$work/headless-user" \
+    --data "$DATA_DIR" fast > /dev/null 2>&1 || fail "the headless run to the options screen failed"
+cp "$work/ref.ppm" "$work/ref_menu.ppm"
+key Return
+await "the options screen"
+convert "$work/headless/options.png" "$work/options_headless.ppm"
+grab "$work/options_window.ppm"
+if [ "$scale" = 1 ]; then
+    moved=$(changed "$work/options_headless.ppm" "$work/options_window.ppm")
+    [ "$moved" -lt "$small" ] || fail "Enter opened a screen $moved pixels away from the options screen"
+fi
+shot options
+click 676 541
+await "the main menu again"
+key Up
+key Up
 
 # Item 1, the player chooser: the "new" button (Up from the list), a name.
 key Return

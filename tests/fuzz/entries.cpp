@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 
+#include "cardimport.h"
 #include "ems.h"
 #include "fli.h"
 #include "fontcls.h"
@@ -20,9 +21,11 @@
 #include "game/model/player.h"
 #include "game/model/settings.h"
 #include "input.h"
+#include "ipuz.h"
 #include "media.h"
 #include "multif.h"
 #include "pcxtool.h"
+#include "puz.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "svga.h"
@@ -675,9 +678,11 @@ std::string Fli(const uint8_t* data, size_t size) {
     std::memset(frame.get(), 0, std::max<uint32_t>(bytes, 1));
     uint32_t frames = std::min<uint32_t>(fli.NumFrames, 24);
     uint8_t dac[768];
+    FILE* kept = nullptr;   // the reader keeps one open file from frame to frame
     for (uint32_t k = 1; k <= frames; ++k) {
         NEED(fli.GotoFrame(k, frame.get()) == 0, "GotoFrame(%u)", k);
-        NEED(!fli.Fp, "the file stays open after a frame");
+        NEED(k == 1 || fli.Fp == kept, "frame %u opened the file again", k);
+        kept = fli.Fp;
         fli.CopyPal(dac);
         for (uint8_t c : dac) NEED(c < 64, "a DAC value above 63");
     }
@@ -687,10 +692,62 @@ std::string Fli(const uint8_t* data, size_t size) {
     return "";
 }
 
+// An imported card is playable, compiles to a card file that reads back the
+// same, and survives the ipuz export unchanged.
+std::string CheckImported(const cardio::Foreign& foreign) {
+    cardsrc::Card card;
+    std::string error;
+    std::vector<std::string> notes;
+    if (!cardio::MakeCard(foreign, card, error, notes)) return error.empty() ? "a refusal without a reason" : "";
+    std::vector<cardsrc::Diag> diags;
+    NEED(cardsrc::CheckCard(card, diags), "an imported card fails the check");
+    std::vector<uint8_t> bytes = cardsrc::Compile(card);
+    cardsrc::Card back;
+    NEED(cardsrc::Decompile(bytes, back, diags), "an imported card does not decompile");
+    NEED(cardsrc::Compile(back) == bytes, "an imported card changes through its file");
+    cardio::Foreign again;
+    ipuz::Extras extras;
+    NEED(ipuz::Read(ipuz::Write(card, "fuzz"), again, extras, error), "the export does not read back: %s", error.c_str());
+    cardsrc::Card exported;
+    NEED(cardio::MakeCard(again, exported, error, notes), "the export does not import: %s", error.c_str());
+    exported.help = uint8_t(extras.help);
+    exported.autoCorrect = uint8_t(extras.autoCorrect);
+    exported.ctrlIns = uint8_t(extras.ctrlIns);
+    exported.layout = uint8_t(extras.layout);
+    NEED(cardsrc::Compile(exported) == bytes, "the card changes through ipuz");
+    return "";
+}
+
+std::string Ipuz(const uint8_t* data, size_t size) {
+    cardio::Foreign foreign;
+    ipuz::Extras extras;
+    std::string error;
+    if (!ipuz::Read(std::string(reinterpret_cast<const char*>(data), size), foreign, extras, error))
+        return error.empty() ? "a refusal without a reason" : "";
+    return CheckImported(foreign);
+}
+
+std::string Puz(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    for (bool force : {false, true}) {
+        cardio::Foreign foreign;
+        std::string error;
+        std::vector<std::string> notes;
+        if (!puz::Read(bytes, force, foreign, error, notes)) {
+            NEED(!error.empty(), "a refusal without a reason");
+            continue;
+        }
+        std::string fault = CheckImported(foreign);
+        if (!fault.empty()) return fault;
+    }
+    return "";
+}
+
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
         {"cdf", &Cdf}, {"sav", &Sav}, {"opt", &Opt}, {"desc", &Desc}, {"mff", &Mff},
         {"pcx", &Pcx}, {"fnt", &Fnt}, {"hot", &Hot}, {"fli", &Fli},
+        {"ipuz", &Ipuz}, {"puz", &Puz},
     };
     return kinds;
 }

@@ -28,6 +28,8 @@ std::string Pcx(const uint8_t* data, size_t size);    // the picture viewer's pa
 std::string Fnt(const uint8_t* data, size_t size);    // CFont and CFont16, every glyph drawn
 std::string Hot(const uint8_t* data, size_t size);    // ReadCfg and CheckHotMouse
 std::string Fli(const uint8_t* data, size_t size);    // FliFile, frame by frame
+std::string Ipuz(const uint8_t* data, size_t size);   // cdf import of an ipuz file, then export and back
+std::string Puz(const uint8_t* data, size_t size);    // cdf import of a .puz file (and with --force)
 
 struct Kind {
     const char* name;   // the folder of its seeds and regressions

@@ -129,6 +129,33 @@ TEST_F(FliFileTest, PixelChunksWorkOnThePreviousFrame) {
     EXPECT_TRUE(GuardsIntact(size));
 }
 
+// A run-length line of more than 255 packets stores its count modulo 256
+// (300 packets: 44); each line is decoded until its width is full, runs and
+// literal copies alike.
+TEST_F(FliFileTest, ByteRunLineEndsWhenItsWidthIsFull) {
+    const uint16_t W = 600, H = 2;
+    Bytes d, want;
+    for (int y = 0; y < H; ++y) {
+        d.push_back(uint8_t(300 & 0xFF));
+        for (int p = 0; p < 300; ++p) {
+            uint8_t v = uint8_t(1 + (p * 7 + y * 3) % 250);
+            if (p % 2 == 0) {
+                d.insert(d.end(), {2, v});                           // v twice
+                want.insert(want.end(), {v, v});
+            } else {
+                d.insert(d.end(), {uint8_t(-2), v, uint8_t(v + 1)});  // two literal pixels
+                want.insert(want.end(), {v, uint8_t(v + 1)});
+            }
+        }
+    }
+    Write(File(W, H, {FrameChunk({Chunk(BYTE_RUN, d)})}));
+    ASSERT_EQ(f_.Open("t.fli"), 0);
+    Buffer(f_.FrameSize());
+    ASSERT_EQ(f_.GotoFrame(1, Px()), 0);
+    EXPECT_EQ(Bytes(Px(), Px() + f_.FrameSize()), want);
+    EXPECT_TRUE(GuardsIntact(f_.FrameSize()));
+}
+
 // Damaged and hostile frames: decoding stops inside the frame buffer, the
 // chunks before the damage are kept, and the next frame is found again.
 struct Hostile {

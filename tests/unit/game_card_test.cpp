@@ -260,6 +260,88 @@ TEST(CardFile, DescriptionOfZeroAndOfFullLength) {
 }
 
 // The game folder: a fresh data folder with the library and a fresh user folder.
+// The shared codec of .cdf files, against the bytes the fixture lays out by
+// hand.
+std::vector<std::string> Strings(const std::string& block) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < block.size(); at = block.find('\0', at) + 1) out.push_back(block.c_str() + at);
+    return out;
+}
+
+TEST(CardCodec, WriteLaysOutTheFileAndReadTakesItApart) {
+    CardSpec c{{"casa#", "a#ape", "rosa#"}, "Una prova", 3, 1, 2, 1};
+    std::vector<uint8_t> bytes = fixture::CardBytes(c);
+    std::vector<uint8_t> head = fixture::Header(c, 5, 3);
+    CDF_Str h;
+    std::memcpy(&h, head.data(), sizeof h);
+    std::string grid(bytes.begin() + 271, bytes.begin() + 271 + 15);
+    std::string across = fixture::Block(c, true), down = fixture::Block(c, false);
+    EXPECT_EQ(cdf::Write(h, c.descr, grid, Strings(across), Strings(down)), bytes);
+
+    bytes.push_back('x');
+    cdf::Parts parts;
+    ASSERT_EQ(cdf::Read(bytes.data(), bytes.size(), parts), cdf::Fault::None);
+    EXPECT_EQ(std::memcmp(&parts.header, head.data(), sizeof(CDF_Str)), 0);
+    EXPECT_EQ(parts.grid, grid);
+    EXPECT_EQ(parts.block[0], across);
+    EXPECT_EQ(parts.block[1], down);
+    EXPECT_EQ(parts.rest, 1u);
+    cdf::Numbering n = cdf::NumberGrid(5, 3, grid.data(), grid.size());
+    EXPECT_EQ(n.count, 5);
+    EXPECT_EQ(n.number, (std::vector<uint8_t>{1, 0, 2, 3, 0, 0, 0, 4, 0, 0, 5, 0, 0, 0, 0}));
+}
+
+TEST(CardCodec, ACutFileStopsAtThePartItCuts) {
+    CardSpec c{{"ab", "c#"}};
+    std::vector<uint8_t> bytes = fixture::CardBytes(c);
+    const size_t grid = 271 + 4, across = grid + 2 + fixture::Block(c, true).size();
+    for (size_t n = 0; n <= bytes.size(); n++) {
+        cdf::Fault want = n < 271                  ? cdf::Fault::ShortHeader
+                          : n < grid               ? cdf::Fault::ShortGrid
+                          : n < grid + 2           ? cdf::Fault::NoBlock
+                          : n < across             ? cdf::Fault::ShortBlock
+                          : n < across + 2         ? cdf::Fault::NoBlock
+                          : n < bytes.size()       ? cdf::Fault::ShortBlock
+                                                   : cdf::Fault::None;
+        cdf::Parts parts;
+        EXPECT_EQ(cdf::Read(bytes.data(), n, parts), want) << n << " bytes";
+        if (want == cdf::Fault::NoBlock || want == cdf::Fault::ShortBlock) {
+            EXPECT_EQ(parts.faultBlock, n < across ? 0 : 1) << n << " bytes";
+        }
+    }
+    std::vector<uint8_t> other = bytes;
+    other[0] = 'X';
+    cdf::Parts parts;
+    EXPECT_EQ(cdf::Read(other.data(), other.size(), parts), cdf::Fault::BadMagic);
+    other = bytes;
+    other[7] = 2;
+    EXPECT_EQ(cdf::Read(other.data(), other.size(), parts), cdf::Fault::BadType);
+}
+
+TEST(CardCodec, SplitFindsTheStringsOrWhereTheyStop) {
+    struct Case {
+        std::string block;
+        size_t count;
+        cdf::BlockFault fault;
+        size_t at, used;
+    };
+    const Case cases[] = {
+        {std::string("uno\0due\0", 8), 2, cdf::BlockFault::None, 2, 8},
+        {std::string("uno\0due\0tre\0", 12), 2, cdf::BlockFault::None, 2, 8},
+        {std::string("uno\0", 4), 2, cdf::BlockFault::Ends, 1, 4},
+        {std::string("uno\0due", 7), 2, cdf::BlockFault::Unterminated, 1, 4},
+        {std::string(), 0, cdf::BlockFault::None, 0, 0},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string_view> strings;
+        size_t used = 99, at = 99;
+        EXPECT_EQ(cdf::Split(k.block, k.count, strings, used, at), k.fault) << k.block;
+        EXPECT_EQ(at, k.at) << k.block;
+        EXPECT_EQ(used, k.used) << k.block;
+        EXPECT_EQ(strings.size(), std::min(k.at, k.count)) << k.block;
+    }
+}
+
 class CardFiles : public testing::Test {
 protected:
     void SetUp() override {

@@ -9,24 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "TOOL_SRC/multif.h"
+#include "TOOL_SRC/svga.h"
+#include "TOOL_SRC/svgafun.h"
 #include "card_fixture.h"
 #include "game/common/assets.h"
+#include "game/common/keys.h"
 #include "game/model/card.h"
 #include "game/model/settings.h"
 #include "game/model/wordrules.h"
 #include "game/play/board.h"
-#include "game/play/scheda.h"
 #include "game/play/board_ui.h"
+#include "game/play/boxes.h"
 #include "game/play/defview.h"
 #include "game/play/editloop.h"
 #include "game/play/errview.h"
 #include "game/play/panel.h"
-#include "game/shell/mainmenu.h"
+#include "game/play/scheda.h"
 #include "game/shell/shell.h"
-#include "multif.h"
 #include "platform/pc.h"
-#include "svga.h"
-#include "svgafun.h"
 #include "test_support.h"
 
 namespace {
@@ -281,18 +282,18 @@ TEST(BackgroundChooser, UpAndDownWrapBetween1And11) {
 }
 
 TEST(MovableBox, StepsAreLimitedTo10PixelsAndTheAreasDoNotOverlap) {
-    EXPECT_EQ(panel::LimitStep(100, 125), 110);
-    EXPECT_EQ(panel::LimitStep(100, 75), 90);
-    EXPECT_EQ(panel::LimitStep(100, 107), 107);
-    EXPECT_EQ(panel::LimitStep(100, 90), 90);
+    EXPECT_EQ(boxes::LimitStep(100, 125), 110);
+    EXPECT_EQ(boxes::LimitStep(100, 75), 90);
+    EXPECT_EQ(boxes::LimitStep(100, 107), 107);
+    EXPECT_EQ(boxes::LimitStep(100, 90), 90);
     // The question box of DeleteAllW fits the 64 KB split buffer, its work
     // area (10 pixels larger each way) after the two pictures.
-    panel::DragAreas a = panel::Areas(240, 40);
+    boxes::DragAreas a = boxes::Areas(240, 40);
     EXPECT_EQ(a.box, 9602u);
     EXPECT_EQ(a.work, 19204u);
     EXPECT_EQ(a.total, 19204u + 250 * 50 + 2);
     EXPECT_LE(a.total, 65536u);
-    panel::DragAreas big = panel::Areas(245, 245);
+    boxes::DragAreas big = boxes::Areas(245, 245);
     EXPECT_GE(big.box, 245u * 245 + 2);
     EXPECT_GE(big.work - big.box, 245u * 245 + 2);
     EXPECT_EQ(big.total - big.work, 255u * 255 + 2);

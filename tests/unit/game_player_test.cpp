@@ -174,6 +174,9 @@ TEST_F(Players, PathsAndNamesKeepTheirLengths) {
     char* own = p.GetPath(nullptr);
     EXPECT_STREQ(own, buf);
     delete[] own;
+    EXPECT_EQ(p.Dir(), ".\\player\\nomelunghiss");
+    p.SetName("");
+    EXPECT_EQ(p.Dir(), "");   // no player: the progress stays in the library
 }
 
 class Library : public Players {

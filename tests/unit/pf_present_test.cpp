@@ -39,6 +39,28 @@ TEST(Palette, ConvertFrameUsesDacAndPitches) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], want[i]) << i;
 }
 
+// A wide frame, every index, with a pitch and a width that are no multiple
+// of the blocks the conversion works in: each pixel is its palette entry.
+TEST(Palette, ConvertFrameWideRowsMatchThePalette) {
+    const int w = 64 * 12 + 8 * 4 + 3, h = 3, pitch = w + 7;
+    std::vector<uint8_t> dac(768), page(size_t(pitch) * h);
+    for (size_t i = 0; i < dac.size(); ++i) dac[i] = uint8_t((i * 37 + i / 3) % 64);
+    for (size_t i = 0; i < page.size(); ++i) page[i] = uint8_t(i * 101 + i / 256);
+    uint32_t argb[256];
+    pc::PaletteArgb(dac.data(), argb);
+    pc::Frame f{page.data(), w, h, pitch, dac.data(), true};
+    const int out_pitch = w + 5;
+    std::vector<uint32_t> out(size_t(out_pitch) * h, 0x12345678);
+    pc::ConvertFrame(f, out.data(), out_pitch * 4);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < out_pitch; ++x) {
+            uint32_t want = x < w ? argb[page[size_t(y * pitch + x)]] : 0x12345678u;
+            if (out[size_t(y * out_pitch + x)] != want && ++wrong <= 5) ADD_FAILURE() << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(WindowGeometry, LetterboxScalesByIntegersAndCentres) {
     struct Case {
         int sw, sh, dw, dh;

@@ -263,6 +263,48 @@ TEST(VbeWindow, CopiedWindowKeepsEveryWriteVisible) {
     EXPECT_EQ(mem[2 * 65536 + 1], 99);
 }
 
+// Rectangles written, read and filled around the copied window: the bytes of
+// the window's bank go through the window, what the program left there stays,
+// and the window ends on the bank asked for.
+TEST(VbeWindow, DirectRowsKeepTheCopiedWindowCoherent) {
+    pc::Config c;
+    c.video_kb = 1024;
+    testsupport::BootTestMachine(c);
+    ASSERT_EQ(Vbe(0x4F02, 0x103), 0x004F);
+    ASSERT_EQ(Vbe(0x4F05, 0, 0, 1), 0x004F);
+    uint8_t* win = pc::VideoWindow();
+    win[5] = 11;                                   // the program's own write, not yet flushed
+    auto shown = [](size_t at) { return pc::Visible().pixels[at]; };
+
+    // 100 rows of 40 bytes, 800 apart, from bank 0 through bank 1 into bank 2.
+    const uint32_t at = 60000, pitch = 800, w = 40, rows = 100;
+    std::vector<uint8_t> img(w * rows);
+    for (size_t i = 0; i < img.size(); ++i) img[i] = uint8_t(1 + i % 251);
+    ASSERT_TRUE(pc::VideoWriteRows(at, pitch, w, rows, img.data(), 1));
+    uint32_t in_bank1 = at + 10 * pitch;           // row 10 lies in bank 1
+    EXPECT_EQ(win[in_bank1 - 65536], img[10 * w]) << "through the window";
+    EXPECT_EQ(win[5], 11);
+    std::vector<uint8_t> back(img.size());
+    ASSERT_TRUE(pc::VideoReadRows(at, pitch, w, rows, back.data(), 1));
+    EXPECT_EQ(back, img);
+    for (uint32_t r = 0; r < rows; r += 13) EXPECT_EQ(shown(at + r * pitch + 3), img[r * w + 3]) << r;
+
+    // A fill that ends on bank 2 flushes bank 1 and shows bank 2 in the window.
+    ASSERT_TRUE(pc::VideoFillRows(at, pitch, w, rows, 7, 2));
+    EXPECT_EQ(shown(65536 + 5), 11);
+    EXPECT_EQ(win[at + (rows - 1) * pitch - 2 * 65536], 7);
+    EXPECT_EQ(shown(at), 7);
+    pc::Regs r;
+    r.ax = 0x4F05;
+    r.bx = 0x0100;
+    pc::int10(r);
+    EXPECT_EQ(r.dx, 2);
+
+    // A row past the end of video memory: refused, nothing written.
+    EXPECT_FALSE(pc::VideoFillRows(1024 * 1024 - 100, pitch, w, 2, 9, 2));
+    EXPECT_NE(pc::VideoMemory()[1024 * 1024 - 100], 9);
+}
+
 TEST(VbeDisplay, StartLineLengthAndDacWidth) {
     testsupport::BootTestMachine();
     ASSERT_EQ(Vbe(0x4F02, 0x103), 0x004F);

@@ -542,3 +542,72 @@ TEST_F(Screen, ClearsCoverExactlyTheirArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// The copied window (no flat memory handed out): opaque copies, saves and
+// fills at the bank boundaries, between masked blits and a pixel written into
+// the window, leave the screen as the flat reference and the cursor where the
+// walk through the window leaves it.
+TEST(CopiedWindow, RectanglesStayCoherentWithTheWindow) {
+    testsupport::BootTestMachine();
+    ResX = 800;
+    ResY = 600;
+    SetModeData(0x103);
+    LogAlt = 1200;
+    std::vector<uint8_t> ref(size_t(kW) * 1200, 0);
+    auto lay = [&](int x, int y, int w, int h, const uint8_t* px, bool mask) {
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                if (!mask || px[r * w + c]) ref[size_t((y + r) * kW + x + c)] = px[r * w + c];
+    };
+    auto screen = [&]() {
+        std::vector<uint8_t> got(ref.size());
+        for (uint32_t bank = 0; bank * 65536 < got.size(); ++bank) {
+            SVgaSetWinInt(0, uint16_t(bank));
+            size_t n = std::min<size_t>(65536, got.size() - bank * 65536);
+            std::memcpy(got.data() + bank * 65536, pc::VideoWindow(), n);
+        }
+        WinPos[0] = 0xFFFF;
+        return got;
+    };
+    auto cursor_after = [](int x, int y, int rows) {
+        uint32_t end = uint32_t(y + rows) * kW + uint32_t(x);
+        return std::pair<uint16_t, uint16_t>(uint16_t(end >> 16), uint16_t(end));
+    };
+    auto image = WordImage(300, 12, 5, false);
+    auto masked = WordImage(40, 6, 6, true);
+    std::vector<uint8_t> saved(4 + 300 * 12);
+    for (int y : {70, 76, 81, 82, 158, 163, 652, 656}) {
+        for (int x : {0, 450, 499, 736}) {
+            int w = std::min(300, kW - x);
+            if (w < 300) continue;
+            InsImgMasks(int16_t(x + 5), int16_t(y + 2), masked.data());
+            lay(x + 5, y + 2, 40, 6, masked.data() + 4, true);
+            PntVids(int16_t(x + 1), int16_t(y + 1));
+            pc::VideoWindow()[WOffs] = 0x11;           // through the window, left there
+            ref[size_t((y + 1) * kW + x + 1)] = 0x11;
+            GetImgs(int16_t(x), int16_t(y), 300, 12, saved.data());
+            for (int r = 0; r < 12; ++r)
+                ASSERT_EQ(0, std::memcmp(saved.data() + 4 + r * 300, &ref[size_t((y + r) * kW + x)], 300))
+                    << "saved row " << r << " at (" << x << ", " << y << ")";
+            EXPECT_EQ(std::make_pair(Win, WOffs), cursor_after(x, y, 12)) << "GetImgs at (" << x << ", " << y << ")";
+            InsImgs(int16_t(x), int16_t(y), image.data());
+            lay(x, y, 300, 12, image.data() + 4, false);
+            EXPECT_EQ(std::make_pair(Win, WOffs), cursor_after(x, y, 12)) << "InsImgs at (" << x << ", " << y << ")";
+            RectFill(int16_t(x + 10), int16_t(y + 3), int16_t(x + 209), int16_t(y + 9), uint8_t(0xC0 + y % 16));
+            for (int r = 3; r <= 9; ++r) std::fill_n(&ref[size_t((y + r) * kW + x + 10)], 200, uint8_t(0xC0 + y % 16));
+            EXPECT_EQ(Win, uint16_t(((y + 9) * kW + x + 209) >> 16)) << "RectFill at (" << x << ", " << y << ")";
+            uint16_t hw = 0;
+            SVgaGetWinInt(0, &hw);
+            EXPECT_EQ(hw, WinPos[0]);
+            InsImgMasks(int16_t(x + 100), int16_t(y + 4), masked.data());
+            lay(x + 100, y + 4, 40, 6, masked.data() + 4, true);
+        }
+    }
+    std::vector<uint8_t> got = screen();
+    for (size_t i = 0; i < ref.size(); ++i)
+        ASSERT_EQ(got[i], ref[i]) << "offset " << i << " (line " << i / kW << ", x " << i % kW << ")";
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cardsrc.h"
+#include "cmd_cdf_io.h"
 #include "generate.h"
 #include "command.h"
 #include "game/model/card.h"
@@ -533,7 +534,7 @@ int Generate(const tool::Args& a) {
 
 int RunCdf(const tool::Args& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate|stats ...\n");
+        std::fprintf(stderr, "usage: tessella-tool cdf build|source|check|dump|generate|stats|import|export|print ...\n");
         return 2;
     }
     tool::Args rest(args.begin() + 1, args.end());
@@ -544,6 +545,7 @@ int RunCdf(const tool::Args& args) {
     if (sub == "dump") return Dump(rest);
     if (sub == "generate") return Generate(rest);
     if (sub == "stats") return Stats(rest);
+    if (int r = cdfio::Run(sub, rest); r != cdfio::kNotMine) return r;
     std::fprintf(stderr, "cdf: unknown subcommand \"%s\"\n", sub.c_str());
     return 2;
 }
@@ -557,7 +559,10 @@ static tool::Registrar reg{{"cdf",
                             "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
                             "             [--max-codes N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
                             "             [--strict-level] [--font FONT1.fnt] [--steps N] [--attempts N]\n"
-                            "cdf stats [--words FILE|DIR] FILE|DIR...",
+                            "cdf stats [--words FILE|DIR] FILE|DIR...\n"
+                            "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
+                            "cdf export CARD.cdf OUT.ipuz\n"
+                            "cdf print CARD.cdf OUT.pdf [--solution] [--empty|--progress FILE.sav]",
                             &RunCdf}};
 
 }  // namespace

@@ -35,12 +35,12 @@ int Dump(const std::string& path) {
     }
     SAV_Str h;
     std::memcpy(&h, data.data(), sizeof h);
-    bool magic = std::memcmp(h.Header, "KELPART", 7) == 0;
+    bool magic = std::memcmp(h.Header, cdf::kSavMagic, sizeof cdf::kSavMagic) == 0;
     std::string head;
     for (char c : h.Header) head += Shown(uint8_t(c));
     std::printf("file:        %s\n", path.c_str());
     std::printf("magic:       %s%s\n", head.c_str(), magic ? "" : "  (not a progress file)");
-    std::printf("type:        %u%s\n", h.Type, h.Type == 1 ? "" : "  (not 1)");
+    std::printf("type:        %u%s\n", h.Type, h.Type == cdf::kType ? "" : "  (not 1)");
     std::string descr;
     for (int i = 0; i < h.DescLen; i++) descr += Shown(uint8_t(h.Descr[i]));
     std::printf("description: \"%s\" (%u bytes)\n", descr.c_str(), h.DescLen);
@@ -62,7 +62,7 @@ int Dump(const std::string& path) {
         }
         std::printf("%s\n", row.c_str());
     }
-    int status = magic && h.Type == 1 ? 0 : 1;
+    int status = magic && h.Type == cdf::kType ? 0 : 1;
     if (have < cells) {
         std::printf("grid cut short: %zu of %zu bytes (\"_\" missing)\n", have, cells);
         status = 1;

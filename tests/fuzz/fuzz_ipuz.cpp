@@ -1,0 +1,11 @@
+// Fuzz target: ipuz crosswords (cdf import).
+#include "target.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzentry::BootForFuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzzentry::RunInput(&fuzzentry::Ipuz, data, size);
+}
