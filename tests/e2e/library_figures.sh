@@ -6,9 +6,13 @@
 set -euo pipefail
 work="$OUT_DIR/library_figures"
 rm -rf "$work" && mkdir -p "$work"
-cdf="$DATA_DIR/data/cdf"
-"$TOOL_BIN" cdf check --words "$SRC_DIR/assets/words" --font "$DATA_DIR/misc/font1.fnt" "$cdf" > "$work/check.txt"
-"$TOOL_BIN" cdf stats --words "$SRC_DIR/assets/words" "$cdf" > "$work/stats.txt"
+# The cards built from assets/cards (a build tree may keep cards since removed).
+cards=()
+for src in "$SRC_DIR"/assets/cards/*.txt; do
+  cards+=("$DATA_DIR/data/cdf/$(basename "$src" .txt).cdf")
+done
+"$TOOL_BIN" cdf check --words "$SRC_DIR/assets/words" --font "$DATA_DIR/misc/font1.fnt" "${cards[@]}" > "$work/check.txt"
+"$TOOL_BIN" cdf stats --words "$SRC_DIR/assets/words" "${cards[@]}" > "$work/stats.txt"
 python3 - "$work/stats.txt" <<'PY'
 import re, sys
 text = open(sys.argv[1]).read()
