@@ -31,6 +31,13 @@ public:
     // Shows the frame (called about 60 times a second while it changes, and
     // when the display mode changes).
     virtual void Present(const Frame& frame) = 0;
+    // The same, when only rows [top, top + rows) differ from the frame
+    // presented before (same size, same palette).
+    virtual void PresentRows(const Frame& frame, int top, int rows) {
+        (void)top;
+        (void)rows;
+        Present(frame);
+    }
     // True when the backend runs on a virtual clock.
     virtual bool Virtual() const = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <deque>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/keys.h"
@@ -125,12 +127,15 @@ public:
     void WaitInput(uint64_t micros) override;
     void Pump() override;
     void Present(const Frame& frame) override;
+    void PresentRows(const Frame& frame, int top, int rows) override;
     bool Virtual() const override { return false; }
 
 private:
     bool EnsureWindow(int w, int h);
     bool MakeRenderer();
     void OutputSize(int& w, int& h);
+    void Layout();
+    void DrawRows(int top, int rows, bool whole);
     void Redraw();
     void Handle(const SDL_Event& e);
     void HandleAll();
@@ -148,7 +153,14 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    bool software_ = false;              // SDL's software renderer
+    bool software_ = false;              // SDL's software renderer, or the surface
+    // Without a renderer: the window's own 32-bit surface, drawn and updated
+    // band by band from a copy of the page and its palette.
+    bool surface_mode_ = false;
+    std::vector<uint8_t> page_, dac_ = std::vector<uint8_t>(768);
+    uint32_t argb_[256] = {};
+    std::vector<int> xmap_;              // output column -> screen column
+    Rect xmap_for_;
     int windowed_w_ = 0, windowed_h_ = 0;   // the size before fullscreen
     int screen_w_ = 0, screen_h_ = 0;   // the texture's size: the machine's display
     int scale_ = 1;
@@ -239,10 +251,14 @@ bool WindowBackend::EnsureWindow(int w, int h) {
         SDL_ShowCursor(SDL_DISABLE);
         shown_ = true;
     }
-    if (!texture_ || w != screen_w_ || h != screen_h_) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (!texture_) return false;
+    if ((!surface_mode_ && !texture_) || w != screen_w_ || h != screen_h_) {
+        if (surface_mode_) {
+            page_.assign(size_t(w) * size_t(h), 0);
+        } else {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (!texture_) return false;
+        }
         bool resize = screen_w_ != 0 && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
         screen_w_ = w;
         screen_h_ = h;
@@ -273,8 +289,13 @@ bool WindowBackend::MakeRenderer() {
         if (renderer_) return true;
     }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    software_ = true;
+    if (SDL_Surface* sf = SDL_GetWindowSurface(window_)) {
+        const SDL_PixelFormat* f = sf->format;
+        surface_mode_ = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
+        if (surface_mode_) return true;
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    software_ = renderer_ != nullptr;
     return renderer_ != nullptr;
 }
 
@@ -288,7 +309,10 @@ void WindowBackend::OutputSize(int& w, int& h) {
         SDL_GetRendererOutputSize(renderer_, &w, &h);
 }
 
-void WindowBackend::Present(const Frame& frame) {
+void WindowBackend::Present(const Frame& frame) { PresentRows(frame, 0, frame.height); }
+
+// Only rows [top, top + rows) differ from the frame presented before.
+void WindowBackend::PresentRows(const Frame& frame, int top, int rows) {
     if (!frame.graphics || !frame.pixels) {
         if (window_ && shown_) {
             SDL_HideWindow(window_);
@@ -296,34 +320,114 @@ void WindowBackend::Present(const Frame& frame) {
         }
         return;
     }
+    bool fresh = !window_ || frame.width != screen_w_ || frame.height != screen_h_;
     if (!EnsureWindow(frame.width, frame.height)) return;
+    if (fresh) top = 0, rows = frame.height;
+    top = std::clamp(top, 0, frame.height);
+    rows = std::clamp(rows, 0, frame.height - top);
+    if (surface_mode_) {
+        for (int y = top; y < top + rows; ++y)
+            std::memcpy(page_.data() + size_t(y) * size_t(frame.width),
+                        frame.pixels + size_t(y) * size_t(frame.pitch), size_t(frame.width));
+        dac_.assign(frame.dac, frame.dac + 768);
+        PaletteArgb(frame.dac, argb_);
+        Layout();
+        DrawRows(top, rows, fresh);
+        return;
+    }
     void* dst = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &dst, &pitch) != 0) return;
-    ConvertFrame(frame, static_cast<uint32_t*>(dst), pitch);
+    SDL_Rect band{0, top, frame.width, rows};
+    if (rows == 0 || SDL_LockTexture(texture_, &band, &dst, &pitch) != 0) return;
+    Frame part = frame;
+    part.pixels = frame.pixels + size_t(top) * size_t(frame.pitch);
+    part.height = rows;
+    ConvertFrame(part, static_cast<uint32_t*>(dst), pitch);
     SDL_UnlockTexture(texture_);
     Redraw();
 }
 
-void WindowBackend::Redraw() {
-    if (!renderer_ || !texture_ || !shown_) return;
+// Where the screen is drawn now. A new layout puts another screen pixel under
+// the host pointer: the next motion anchors again, so that nothing moves by it.
+void WindowBackend::Layout() {
     int ow = 0, oh = 0, ww = 0, wh = 0;
     OutputSize(ow, oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     Rect drawn = Letterbox(screen_w_, screen_h_, ow, oh);
-    // A new layout puts another screen pixel under the host pointer: the
-    // next motion anchors again, so that nothing moves by it.
     if (drawn.x != drawn_.x || drawn.y != drawn_.y || drawn.w != drawn_.w || drawn.h != drawn_.h ||
         ww != drawn_window_w_ || wh != drawn_window_h_)
         anchored_ = false;
     drawn_ = drawn;
     drawn_window_w_ = ww;
     drawn_window_h_ = wh;
+}
+
+void WindowBackend::Redraw() {
+    if (!window_ || !shown_) return;
+    Layout();
+    if (surface_mode_) {
+        DrawRows(0, screen_h_, true);
+        return;
+    }
+    if (!renderer_ || !texture_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_Rect dst{drawn_.x, drawn_.y, drawn_.w, drawn_.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
+}
+
+// Screen rows [top, top + rows) into the window's surface, scaled by nearest
+// neighbour; `whole` clears the margins and updates the whole window, else
+// only the band of the rows is updated.
+void WindowBackend::DrawRows(int top, int rows, bool whole) {
+    SDL_Surface* sf = SDL_GetWindowSurface(window_);
+    if (!sf || drawn_.w <= 0 || drawn_.h <= 0 || screen_w_ <= 0 || screen_h_ <= 0 || page_.empty()) return;
+    if (SDL_MUSTLOCK(sf) && SDL_LockSurface(sf) != 0) return;
+    if (whole) SDL_FillRect(sf, nullptr, 0);
+    int x0 = std::max(drawn_.x, 0), x1 = std::min(drawn_.x + drawn_.w, sf->w);
+    int oy0 = drawn_.y + int(int64_t(top) * drawn_.h / screen_h_);
+    int oy1 = drawn_.y + int((int64_t(top + rows) * drawn_.h + screen_h_ - 1) / screen_h_);
+    oy0 = std::max(oy0, 0);
+    oy1 = std::min(oy1, sf->h);
+    if (x0 < x1 && oy0 < oy1) {
+        uint8_t* base = static_cast<uint8_t*>(sf->pixels);
+        const size_t pitch = size_t(sf->pitch);
+        if (drawn_.w == screen_w_ && drawn_.h == screen_h_) {
+            // One to one: the frame conversion, band at once.
+            int sy0 = oy0 - drawn_.y;
+            Frame f{page_.data() + size_t(sy0) * size_t(screen_w_), x1 - x0, oy1 - oy0, screen_w_, dac_.data(), true};
+            f.pixels += x0 - drawn_.x;
+            ConvertFrame(f, reinterpret_cast<uint32_t*>(base + size_t(oy0) * pitch) + x0, int(pitch));
+        } else {
+            if (xmap_for_.w != drawn_.w || xmap_for_.x != drawn_.x || int(xmap_.size()) != x1 - x0) {
+                xmap_.resize(size_t(x1 - x0));
+                for (int ox = x0; ox < x1; ++ox)
+                    xmap_[size_t(ox - x0)] = int(int64_t(ox - drawn_.x) * screen_w_ / drawn_.w);
+                xmap_for_ = drawn_;
+            }
+            int last_sy = -1;
+            for (int oy = oy0; oy < oy1; ++oy) {
+                int sy = int(int64_t(oy - drawn_.y) * screen_h_ / drawn_.h);
+                uint32_t* out = reinterpret_cast<uint32_t*>(base + size_t(oy) * pitch) + x0;
+                if (sy == last_sy) {
+                    std::memcpy(out, reinterpret_cast<uint32_t*>(base + size_t(oy - 1) * pitch) + x0,
+                                size_t(x1 - x0) * 4);
+                    continue;
+                }
+                const uint8_t* src = page_.data() + size_t(sy) * size_t(screen_w_);
+                for (int i = 0, n = x1 - x0; i < n; ++i) out[i] = argb_[src[xmap_[size_t(i)]]];
+                last_sy = sy;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(sf)) SDL_UnlockSurface(sf);
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (x0 < x1 && oy0 < oy1) {
+        SDL_Rect band{x0, oy0, x1 - x0, oy1 - oy0};
+        SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    }
 }
 
 void WindowBackend::ToggleFullscreen() {

@@ -241,6 +241,7 @@ void Machine::Wait(uint64_t micros) {
             // at its time.
             if (next_present > now) step = std::min(step, next_present - now);
             backend->Sleep(step);
+            next_pump = Clock() + 4000;
         } else {
             virtual_now += step;
         }
@@ -248,6 +249,9 @@ void Machine::Wait(uint64_t micros) {
     ServiceNow();
 }
 
+// What an idle program waits for: input, the next timer tick (the tick
+// handler, and the run-time's clock, move on then), and, when something may
+// have been drawn, the next presentation check.
 void Machine::IdleWait(uint64_t micros) {
     if (!backend || backend->Virtual()) {
         Wait(micros);
@@ -257,9 +261,12 @@ void Machine::IdleWait(uint64_t micros) {
     ServiceNow();
     if (quit_started) return;
     uint64_t now = Clock();
-    uint64_t due = std::min(NextTickTime(), now + 16667);
-    if (next_present > now) due = std::min(due, next_present);
-    if (due > now) backend->WaitInput(due - now);
+    uint64_t due = NextTickTime();
+    if (MaybeChanged()) due = std::min(due, std::max(next_present, now + 1000));
+    if (due > now) {
+        backend->WaitInput(due - now);
+        next_pump = Clock() + 4000;   // the wait delivered what had arrived
+    }
     ServiceNow();
 }
 
@@ -292,11 +299,15 @@ void Machine::ServiceNow() {
 // given (pixels, palette or position), or when the mode changed. Nothing
 // but the window's bytes can have changed unless `touched` says so; when
 // they equal what was flushed, the whole comparison is spared.
+bool Machine::MaybeChanged() const {
+    return touched || window_shared || shown.empty() || shown_start != display_start ||
+           (BankInside(bank) &&
+            std::memcmp(real + uint32_t(layout::kVideoSeg) * 16, video + uint64_t(bank) * layout::kWindowSize,
+                        layout::kWindowSize) != 0);
+}
+
 void Machine::PresentIfChanged(bool force) {
-    if (!force && !touched && !window_shared && !shown.empty() && shown_start == display_start &&
-        (!BankInside(bank) ||
-         std::memcmp(Window(), video + uint64_t(bank) * layout::kWindowSize, layout::kWindowSize) == 0))
-        return;
+    if (!force && !MaybeChanged()) return;
     touched = false;
     Frame f = Visible();
     if (!f.graphics) {
@@ -306,17 +317,28 @@ void Machine::PresentIfChanged(bool force) {
     }
     size_t row = size_t(f.width);
     size_t need = row * size_t(f.height) + dac.size();
-    bool changed = force || shown.size() != need || shown_start != display_start;
-    if (!changed) changed = std::memcmp(shown.data() + row * size_t(f.height), dac.data(), dac.size()) != 0;
-    for (int y = 0; !changed && y < f.height; ++y)
-        changed = std::memcmp(shown.data() + row * size_t(y), f.pixels + size_t(f.pitch) * size_t(y), row) != 0;
-    if (!changed) return;
+    // The band of rows that changed; all of them with the palette, the
+    // position or the size.
+    bool all = force || shown.size() != need || shown_start != display_start ||
+               std::memcmp(shown.data() + row * size_t(f.height), dac.data(), dac.size()) != 0;
+    auto differs = [&](int y) {
+        return std::memcmp(shown.data() + row * size_t(y), f.pixels + size_t(f.pitch) * size_t(y), row) != 0;
+    };
+    int top = 0, end = f.height;
+    if (!all) {
+        while (top < f.height && !differs(top)) ++top;
+        if (top == f.height) return;
+        while (end - 1 > top && !differs(end - 1)) --end;
+    }
     shown.resize(need);
-    for (int y = 0; y < f.height; ++y)
+    for (int y = top; y < end; ++y)
         std::memcpy(shown.data() + row * size_t(y), f.pixels + size_t(f.pitch) * size_t(y), row);
     std::memcpy(shown.data() + row * size_t(f.height), dac.data(), dac.size());
     shown_start = display_start;
-    backend->Present(f);
+    if (all)
+        backend->Present(f);
+    else
+        backend->PresentRows(f, top, end - top);
 }
 
 // Unread keys go back to the parent through the pipe it gave us, as BIOS

@@ -109,6 +109,7 @@ public:
     uint32_t shown_start = 0xFFFFFFFF;
     void ServiceNow();
     void PresentIfChanged(bool force);
+    bool MaybeChanged() const;     // false: the display is as last presented
 
     // Quitting.
     bool quit_requested = false, quit_started = false;

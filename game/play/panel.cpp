@@ -5,14 +5,12 @@
 #include <cstdlib>
 
 #include "TOOL_SRC/input.h"
-#include "TOOL_SRC/memutl.h"
 #include "TOOL_SRC/svga.h"
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/assets.h"
 #include "game/common/keys.h"
 #include "game/common/savebox.h"
 #include "game/common/state.h"
-#include "game/model/card.h"
 #include "game/model/settings.h"
 #include "game/model/wordrules.h"
 #include "game/play/board.h"

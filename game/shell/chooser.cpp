@@ -255,8 +255,7 @@ char* NuovaScheda(char** Name, int16_t NumName) {
         result[0] = 0;
         return result;
     }
-    HotPnt = nullptr;
-    NumSpot = int16_t(ReadCfg(".\\gfx\\scheda.hot", &HotPnt));
+    LoadHotSpots(".\\gfx\\scheda.hot");
     SetHotMask(1, s.Image(1));
     SetHotMask(2, s.Image(2));
 

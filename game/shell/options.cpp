@@ -263,8 +263,7 @@ void Opzioni() {
 
     Screen s;
     if (!LoadImages(".\\gfx\\option.mff", TmpBuf1, kTmpBuf1Size, "1111111111111111111", s.Img, kImages)) return;
-    HotPnt = nullptr;
-    NumSpot = int16_t(ReadCfg(".\\gfx\\option.hot", &HotPnt));
+    LoadHotSpots(".\\gfx\\option.hot");
     SetHotMask(19, s.Image(13));
     SetHotMask(20, s.Image(14));
     SetHotMask(21, s.Image(15));

@@ -209,8 +209,7 @@ void ScegliPlayer() {
     Screen s;
     if (!LoadImages(".\\gfx\\player.mff", TmpBuf, kListOffset, "1111111111", s.Img, kMembers)) return;
 
-    HotPnt = nullptr;
-    NumSpot = int16_t(ReadCfg(".\\gfx\\player.hot", &HotPnt));
+    LoadHotSpots(".\\gfx\\player.hot");
     SetHotMask(4, s.Member(1));
     SetHotMask(5, s.Member(2));
     for (int i = 6; i <= 9; i++) SetHotMask(i, s.Member(10));

@@ -70,6 +70,11 @@ void OpenScreen(void (*Wipe)(unsigned), const char* Pcx, bool Keep) {
     Fade(kBlack, dac, 10);
 }
 
+void LoadHotSpots(const char* File) {
+    HotPnt = nullptr;
+    NumSpot = int16_t(ReadCfg(File, &HotPnt));
+}
+
 int LoadImages(const char* File, uint8_t* Area, uint32_t Dim, const char* Load, const uint8_t** Img, int n) {
     for (int i = 0; i < n; i++) Img[i] = nullptr;
     MultiFile mff;

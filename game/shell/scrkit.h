@@ -33,6 +33,9 @@ void WipeColumns(unsigned ms);
 // off-screen page when Keep (a clean copy of the background), and faded in.
 void OpenScreen(void (*Wipe)(unsigned), const char* Pcx, bool Keep);
 
+// Makes the hot-spot table of File the current one (HotPnt, NumSpot).
+void LoadHotSpots(const char* File);
+
 // Reads the members of the archive File selected in Load into the area of
 // Dim bytes at Area, and puts the first n of them into Img (member k at
 // Img[k - 1]); a member shorter than the picture its header describes is

@@ -7,7 +7,10 @@
 #
 #   tests/bench/idle_cpu.sh [seconds per screen]      (default 20)
 #
-# TESSELLA_BIN and DATA_DIR choose the game and its data (default: build/).
+# TESSELLA_BIN and DATA_DIR choose the game and its data (default: build/);
+# SETTLE the seconds a screen is given to appear before it is measured;
+# IDLE_SHOTS a folder for a picture of each screen measured (needs xwd and
+# ImageMagick).
 # Needs Xvfb and xdotool.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -72,12 +75,16 @@ switches() {
 # measure NAME: the screen now shown, quiet for $secs seconds.
 measure() {
     kill -0 "$game_pid" 2> /dev/null || { echo "idle_cpu: tessella ended before $1" >&2; exit 1; }
-    sleep 2
+    sleep "$settle"
     local c0 s0 t0 c1 s1 t1
     c0=$(cpu_ticks) s0=$(switches) t0=$(date +%s.%N)
     sleep "$secs"
     c1=$(cpu_ticks) s1=$(switches) t1=$(date +%s.%N)
     local rss threads
+    if [ -n "${IDLE_SHOTS:-}" ] && command -v xwd > /dev/null; then
+        mkdir -p "$IDLE_SHOTS"
+        xwd -root -silent | convert xwd:- "$IDLE_SHOTS/$1.png" || true
+    fi
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status")
     threads=$(awk '/^Threads/ { print $2 }' "/proc/$game_pid/status")
     awk -v n="$1" -v c="$((c1 - c0))" -v hz="$ticks" -v s="$((s1 - s0))" -v a="$t0" -v b="$t1" \
@@ -87,14 +94,13 @@ measure() {
                    n, 100 * c / hz / w, s / w, rss / 1024, th }'
 }
 
-sleep 6            # the opening picture and the title
+settle=${SETTLE:-5}  # seconds for a screen's fade-in to end before it is measured
+sleep $((settle + 8))  # the opening picture, then the title waits for a key
 xdo key Return
-sleep 2
 measure menu
 xdo key Down       # "Nuova scheda" (the item below is disabled without a player)
 sleep 0.5
 xdo key Return
-sleep 2
 measure chooser
 xdo mousemove --window "$window" $((231 * scale)) $((265 * scale))
 sleep 0.3
@@ -103,5 +109,4 @@ sleep 0.3
 xdo click 1
 sleep 0.5
 xdo key Return
-sleep 2
 measure play
