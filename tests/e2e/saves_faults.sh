@@ -128,6 +128,34 @@ run_status readonly
 said readonly "NUOVO"
 [ ! -e "$user/PLAYER/NUOVO" ] || fail "a player was made on a read-only folder"
 png_check varied "$work/readonly/refused.png" 165 241 470 118 || fail "no box on the refused player"
+# The options confirmed (item 4: Anna's card makes item 2 selectable): the
+# box, then the options screen again, left with the leave button.
+{
+    echo "$choose_first_player"
+    echo "key Down 3"
+    echo "wait 300"
+    echo "key Enter"
+    echo "wait 1500"
+    echo "move 400 60"
+    echo "wait 300"
+    echo "shot options"
+    echo "key Down"
+    echo "key Enter"
+    echo "wait 1000"
+    echo "shot box"
+    echo "key Enter"
+    echo "move 400 61"
+    echo "wait 500"
+    echo "shot stayed"
+    echo "key Down"
+    echo "key Enter"
+    echo "wait 1500"
+} | script optionsro
+run_status optionsro
+[ "$status" = 0 ] || fail "the read-only options run ended with $status: $(cat "$work/optionsro.err")"
+said optionsro "OPTION.OPT"
+png_check varied "$work/optionsro/box.png" 165 241 470 118 || fail "no box on the options not saved"
+pixels same "$work/optionsro/options.png" "$work/optionsro/stayed.png" 80 108 640 270
 mount -o remount,rw "$user"
 umount "$user"
 
