@@ -1,6 +1,6 @@
 // Decoding every frame of a 320x200 animation: kinetor's FliFile as the player
-// uses it (the file reopened by its DOS path for every frame, through the
-// game folder's case-insensitive lookup), the same with a host path (the
+// uses it (the file opened by its DOS path, through the game folder's
+// case-insensitive lookup, and kept open), the same with a host path (the
 // lookup left out, as tessella-tool reads animations), beside Debian's
 // ffmpeg decoding the same file in its own process (ffmpeg -benchmark: the
 // whole run and the decoder's own share, timed by ffmpeg, reported here per

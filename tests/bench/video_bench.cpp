@@ -1,6 +1,8 @@
 // Full-page drawing through the banked window (a full-width picture with
 // InsImgs, a page-sized RectFill) side by side with memcpy and memset of the
-// same bytes into ordinary memory.
+// same bytes into ordinary memory. The window stays where the previous
+// drawing left it (on the page's last bank), and for InsImgs also starts on
+// the first bank each time (its move then costs a bank out and in).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -43,6 +45,17 @@ void BM_InsImgsFullPage(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPage));
 }
 
+void BM_InsImgsFullPageWindowElsewhere(benchmark::State& state) {
+    BootScreen();
+    auto img = Picture();
+    for (auto _ : state) {
+        PntVid(0);
+        InsImgs(0, 0, img.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPage));
+}
+
 void BM_MemcpyFullPage(benchmark::State& state) {
     auto img = Picture();
     std::vector<uint8_t> dst(kPage);
@@ -78,6 +91,7 @@ void BM_MemsetFullPage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_InsImgsFullPage);
+BENCHMARK(BM_InsImgsFullPageWindowElsewhere);
 BENCHMARK(BM_MemcpyFullPage);
 BENCHMARK(BM_RectFillFullPage);
 BENCHMARK(BM_MemsetFullPage);
