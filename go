@@ -12,7 +12,8 @@ PACKAGES=(build-essential cmake pkg-config git python3 diffutils
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev poppler-utils appstream desktop-file-utils
   imagemagick xvfb xdotool x11-apps xauth python3-pil ffmpeg
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev hunspell hunspell-it
+  util-linux mount)
 
 install_missing() {
   local missing=()

@@ -42,11 +42,16 @@ constexpr uint16_t kDriverBits[3] = {1, 4, 2};   // left, middle, right in BX of
 constexpr int kResultBits[3] = {kLeftButton, kMiddleButton, kRightButton};
 constexpr uint16_t kDriverButton[3] = {0, 2, 1};
 
+// Wheel notches read with the buttons and not yet taken by MouseWheel.
+int g_wheel = 0;
+
+// The held buttons (BL); the wheel's notches of BH are kept for MouseWheel.
 uint16_t HeldNow() {
     pc::Regs r;
     r.ax = 0x0003;
     pc::int33(r);
-    return r.bx;
+    g_wheel += int8_t(r.bx >> 8);
+    return uint16_t(r.bx & 0xFF);
 }
 
 uint16_t Counter(uint16_t function, uint16_t button) {
@@ -84,6 +89,14 @@ void MouseCursor(int toggle) {
     pc::Regs r;
     r.ax = toggle ? 0x0001 : 0x0002;
     pc::int33(r);
+}
+
+int MouseWheel() {
+    if (!MOUSE) return 0;
+    HeldNow();
+    int n = g_wheel;
+    g_wheel = 0;
+    return n;
 }
 
 int MouseButtons() {

@@ -25,6 +25,8 @@ int MouseCheck();
 void MouseCursor(int toggle);
 int MouseButtons();
 int MouseClicks();
+// The wheel's notches turned since the last call: + towards the user.
+int MouseWheel();
 int MouseClick();
 void SetRange(int xmin, int xmax, int ymin, int ymax);
 void MouseAdj();

@@ -131,6 +131,9 @@ void HeadlessBackend::Deliver(const ScriptStep& step) {
     case Kind::Release:
         MouseButton(step.button, step.kind == Kind::Press);
         break;
+    case Kind::Wheel:
+        MouseWheel(step.notches);
+        break;
     case Kind::Wait:
         wait_until_ = now_ + uint64_t(step.ms) * 1000;
         return;

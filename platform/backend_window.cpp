@@ -564,6 +564,11 @@ void WindowBackend::Handle(const SDL_Event& e) {
         host_y_ = e.motion.y;
         pointer_moved_ = true;
         break;
+    case SDL_MOUSEWHEEL: {
+        int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;
+        if (notches) MouseWheel(notches);
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         int button = DriverButton(e.button.button);

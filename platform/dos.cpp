@@ -108,9 +108,88 @@ FILE* fopen(const char* path, const char* mode) {
     }
     std::string host = pc::folder::ForWrite(m.config, path, true);
     if (host.empty()) return nullptr;
+    // A link at the name is not followed out of the user's folder.
+    int flags = (md.find('+') != std::string::npos ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(host.c_str(), flags | O_NONBLOCK, 0666);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
-    return std::fopen(host.c_str(), md.c_str());
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* f = ::fdopen(fd, md.c_str());
+    if (!f) ::close(fd);
+    return f;
+}
+
+FILE* fcreate(const char* path) {
+    Machine& m = M();
+    m.ServiceNow();
+    if (!path) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::string host;
+    if (m.config.host_paths) {
+        host = path;
+    } else {
+        errno = 0;
+        host = pc::folder::ForWrite(m.config, path, true);
+        if (host.empty()) {
+            if (errno == 0 || errno == ENOENT) errno = EACCES;
+            return nullptr;
+        }
+    }
+    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        int e = errno;
+        ::close(fd);
+        ::unlink(host.c_str());
+        errno = e;
+    }
+    return f;
+}
+
+FILE* fcreatetemp(const char* path, std::string& temp) {
+    // The process and a counter make the name; a name taken all the same
+    // (a stray of a killed game) is skipped.
+    static uint32_t counter = 0;
+    std::string dir(path ? path : "");
+    size_t cut = dir.find_last_of("\\/");
+    dir = cut == std::string::npos ? "" : dir.substr(0, cut + 1);
+    uint32_t pid = uint32_t(::getpid());
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        uint32_t n = ++counter;
+        uint32_t tag = (pid * 2654435761u) ^ (n * 40503u) ^ (n << 20);
+        char name[16];
+        std::snprintf(name, sizeof name, "%08X.$$$", unsigned(tag));
+        temp = dir + name;
+        FILE* f = fcreate(temp.c_str());
+        if (f || errno != EEXIST) return f;
+    }
+    return nullptr;
+}
+
+int fsyncdir(const char* path) {
+    Machine& m = M();
+    if (!path) return -1;
+    std::string host = m.config.host_paths ? std::string(path) : pc::folder::InUserFolder(m.config, path);
+    if (host.empty()) return -1;
+    size_t slash = host.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : host.substr(0, slash == 0 ? 1 : slash);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int rc = ::fsync(fd);
+    ::close(fd);
+    return rc == 0 ? 0 : -1;
+}
+
+int lockfolder(std::string* where) {
+    Machine& m = M();
+    if (m.config.host_paths) return -1;
+    return pc::folder::Lock(m.config, where);
 }
 
 int remove(const char* path) {

@@ -28,6 +28,20 @@ int rename(const char* from, const char* to);
 // Flushes a stream written for a replacement to the disk; 0 on success.
 int fcommit(FILE* f);
 int mkdir(const char* path);
+// Creates a new file for binary writing in the user's folder, for a
+// temporary that is nobody else's: fails (errno EEXIST) when any entry, a
+// link included, has that name; a link is never followed.
+FILE* fcreate(const char* path);
+// Creates, the same way, a temporary beside `path` with a name no other write
+// uses (eight hex digits and the extension ".$$$", in the folder of `path`);
+// its DOS path goes to `temp`. Null when it cannot (errno says why).
+FILE* fcreatetemp(const char* path, std::string& temp);
+// Makes the renames done in the folder of `path` durable; 0 on success.
+int fsyncdir(const char* path);
+// Holds the user's folder for this program until it ends, so that a second
+// game on the same folder can tell: 0 held, 1 held by another program, -1 no
+// folder. `where` (when given) gets the folder's host path.
+int lockfolder(std::string* where);
 // Whether a path names an existing file or directory (either folder).
 bool exists(const char* path);
 // The host path a DOS path reads from ("" when refused or missing), and the one

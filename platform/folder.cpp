@@ -3,9 +3,13 @@
 // reads fall through from the user's folder to the game data, writes go to the
 // user's folder (names created in capitals), listings merge both and return
 // capital 8.3 names. No path can lead out of the two folders.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -41,6 +45,13 @@ bool SameName(const std::string& a, const std::string& b) {
 bool IsDir(const std::string& p) {
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A directory itself, not a link to one: writes never go through a link out
+// of the user's folder.
+bool IsRealDir(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsThere(const std::string& p) {
@@ -95,11 +106,11 @@ std::optional<std::string> UserDir(const Config& config, const std::vector<std::
     }
     for (size_t i = 0; i < count; ++i) {
         std::optional<std::string> c = made ? Child(at, parts[i]) : std::nullopt;
-        if (c && IsDir(Join(at, *c))) {
+        if (c && IsRealDir(Join(at, *c))) {
             at = Join(at, *c);
             continue;
         }
-        if (c) return std::nullopt;    // a file where a directory is needed
+        if (c) return std::nullopt;    // a file or a link where a directory is needed
         std::optional<std::string> in_data = Find(config.data_dir, parts, i + 1);
         if (!in_data || !IsDir(*in_data)) return std::nullopt;
         at = Join(at, Upper(parts[i]));
@@ -281,6 +292,28 @@ std::vector<dos::ffblk> List(const Config& config, const char* pattern, int attr
     for (auto& [name, entry] : entries)
         if (Matches(name_pattern, name)) result.push_back(entry);
     return result;
+}
+
+int Lock(const Config& config, std::string* where) {
+    // One descriptor per folder for the life of the process: the lock goes
+    // with it when the process ends, however it ends.
+    static std::map<std::string, int> held;
+    if (config.user_dir.empty()) return -1;
+    std::error_code ec;
+    fs::create_directories(config.user_dir, ec);
+    std::string dir = fs::weakly_canonical(config.user_dir, ec).string();
+    if (ec || dir.empty()) dir = config.user_dir;
+    if (where) *where = dir;
+    if (held.count(dir)) return 0;
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno;
+        ::close(fd);
+        return e == EWOULDBLOCK ? 1 : -1;
+    }
+    held[dir] = fd;
+    return 0;
 }
 
 }  // namespace pc::folder

@@ -11,23 +11,26 @@
 
 namespace bios {
 
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kBackspace = 0x0E08;
-constexpr uint16_t kTab = 0x0F09;
-constexpr uint16_t kShiftTab = 0x0F00;
-constexpr uint16_t kSpace = 0x3920;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
-constexpr uint16_t kPgUp = 0x4900;
-constexpr uint16_t kPgDn = 0x5100;
-constexpr uint16_t kHome = 0x4700;
-constexpr uint16_t kEnd = 0x4F00;
-constexpr uint16_t kIns = 0x5200;
-constexpr uint16_t kDel = 0x5300;
-constexpr uint16_t kShiftDel = 0x532E;   // the BIOS gives it the character "."
+// The keyboard-buffer words of the keys the programs name.
+enum Word : uint16_t {
+    kEnter = 0x1C0D,
+    kEsc = 0x011B,
+    kBackspace = 0x0E08,
+    kTab = 0x0F09,
+    kShiftTab = 0x0F00,
+    kSpace = 0x3920,
+    kUp = 0x4800,
+    kDown = 0x5000,
+    kLeft = 0x4B00,
+    kRight = 0x4D00,
+    kPgUp = 0x4900,
+    kPgDn = 0x5100,
+    kHome = 0x4700,
+    kEnd = 0x4F00,
+    kIns = 0x5200,
+    kDel = 0x5300,
+    kShiftDel = 0x532E,   // the BIOS gives it the character "."
+};
 
 // F1..F10 and Shift+F1..Shift+F10, n from 1 to 10.
 constexpr uint16_t F(int n) { return uint16_t((0x3B + n - 1) << 8); }

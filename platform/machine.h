@@ -174,6 +174,7 @@ public:
         int32_t min_x = 0, max_x = 639, min_y = 0, max_y = 199;
         int cursor = -1;                     // shown when >= 0
         bool unseen = false;                 // a button change no query has seen
+        int16_t wheel = 0;                   // unread wheel notches, + towards the user
     } mouse;
     std::function<void(int&, int&)> probe;
     void Int33(Regs& r);
@@ -240,6 +241,10 @@ int MakeDir(const Config& config, const char* path);
 std::vector<dos::ffblk> List(const Config& config, const char* pattern, int attrib);
 // Whether a capital 8.3 name matches a DOS wildcard pattern.
 bool Matches(const std::string& pattern, const std::string& name);
+// Holds the user's folder for this process (made when missing): 0 when held
+// (or already held by this process), 1 when another process holds it, -1
+// when there is no folder to hold. `where` gets the folder's host path.
+int Lock(const Config& config, std::string* where);
 }  // namespace folder
 
 }  // namespace pc

@@ -47,9 +47,13 @@ void Machine::Int33(Regs& r) {
         --ms.cursor;
         break;
     case 0x03: {
-        bool fresh = ms.unseen || ms.mickey_x || ms.mickey_y;
+        // As wheel drivers do, BH gives the notches turned since the last
+        // call (signed, + towards the user).
+        bool fresh = ms.unseen || ms.mickey_x || ms.mickey_y || ms.wheel;
         ms.unseen = false;
-        r.bx = ms.down;
+        int8_t notches = int8_t(std::clamp<int>(ms.wheel, -128, 127));
+        ms.wheel = 0;
+        r.bx = uint16_t(ms.down | (uint8_t(notches) << 8));
         r.cx = uint16_t(ms.x);
         r.dx = uint16_t(ms.y);
         if (!fresh) IdleYield(false);
@@ -136,6 +140,12 @@ void MouseButton(int button, bool down) {
         ms.release_y[b] = int16_t(ms.y);
     }
     ms.unseen = true;
+}
+
+void MouseWheel(int notches) {
+    Machine& m = M();
+    if (!m.config.mouse) return;
+    m.mouse.wheel = int16_t(std::clamp(m.mouse.wheel + notches, -32768, 32767));
 }
 
 void UnreadMickeys(int& dx, int& dy) {

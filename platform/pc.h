@@ -110,6 +110,7 @@ void Service();
 void PushKey(uint16_t bios);                 // (scan code << 8) | character
 void MouseMotion(int dx_mickeys, int dy_mickeys);
 void MouseButton(int button, bool down);     // 0 left, 1 right, 2 middle
+void MouseWheel(int notches);                // + towards the user (scrolls down)
 // The game's own pointer position (MouseX, MouseY); the backend reads it to
 // bring the drawn pointer under the host pointer.
 void SetPointerProbe(std::function<void(int& x, int& y)> probe);

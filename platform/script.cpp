@@ -85,7 +85,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"enter", bios::kEnter},  {"esc", bios::kEsc},   {"backspace", bios::kBackspace}, {"tab", bios::kTab},
     {"space", bios::kSpace},  {"up", bios::kUp},    {"down", bios::kDown},      {"left", bios::kLeft},
     {"right", bios::kRight},  {"pgup", bios::kPgUp},  {"pgdn", bios::kPgDn},      {"del", bios::kDel},
-    {"shiftdel", bios::kShiftDel},
+    {"shiftdel", bios::kShiftDel}, {"home", bios::kHome}, {"end", bios::kEnd},
 };
 
 // Scan codes of the US keyboard for printable ASCII, from 0x20.
@@ -241,6 +241,13 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, ScriptEr
             if (!button) return fail("unknown button \"" + std::string(w[1]) + "\" (left, right or middle)");
             step.kind = cmd == "press" ? ScriptStep::Kind::Press : ScriptStep::Kind::Release;
             step.button = *button;
+            add(step);
+        } else if (cmd == "wheel") {
+            int64_t n = 0;
+            if (!arity(1, 1) || !ParseInt(w[1], -100, 100, n) || n == 0)
+                return fail("wheel takes the notches to turn, 1 to 100 down or -1 to -100 up");
+            step.kind = ScriptStep::Kind::Wheel;
+            step.notches = int(n);
             add(step);
         } else if (cmd == "wait") {
             int64_t ms = 0;

@@ -1,5 +1,5 @@
 // Input scripts of the headless backend: one command a line (key, type, move,
-// click, press, release, wait, shot; "#" starts a comment), parsed into the
+// click, press, release, wheel, wait, shot; "#" starts a comment), parsed into the
 // single steps the backend delivers one at a time. Also the BIOS codes of the
 // named keys and of printable characters, which the window backend shares.
 #pragma once
@@ -13,11 +13,12 @@
 namespace pc {
 
 struct ScriptStep {
-    enum class Kind { Key, Move, Press, Release, Wait, Shot };
+    enum class Kind { Key, Move, Press, Release, Wait, Shot, Wheel };
     Kind kind = Kind::Key;
     uint16_t key = 0;       // Key: the BIOS code, (scan << 8) | character
     int x = 0, y = 0;       // Move: screen pixel
     int button = 0;         // Press, Release: 0 left, 1 right, 2 middle
+    int notches = 0;        // Wheel: + towards the user (down), - away (up)
     uint32_t ms = 0;        // Wait
     std::string name;       // Shot: file name without ".png"
     int line = 0;           // the command's line in the script, from 1
@@ -38,7 +39,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, ScriptEr
 bool LoadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& message);
 
 // The BIOS code of a key name (Enter, Esc, Backspace, Tab, Space, Up, Down,
-// Left, Right, PgUp, PgDn, Del, ShiftDel, F1..F10, ShiftF1..ShiftF10; any case)
+// Left, Right, PgUp, PgDn, Home, End, Del, ShiftDel, F1..F10, ShiftF1..ShiftF10;
+// any case)
 // or of a single printable character.
 std::optional<uint16_t> KeyByName(std::string_view name);
 

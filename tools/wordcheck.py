@@ -20,9 +20,19 @@ import sys
 import unicodedata
 
 MAX_DEF = 68
-# What the game's definition font draws: printable ASCII, the Italian accented
-# vowels and the guillemets.
-DRAWN = set(chr(c) for c in range(32, 127)) | set("àèéìòùÀÈÉÌÒÙ«»")
+
+
+def drawn_characters():
+    """What the game's definition font draws: printable ASCII and the high
+    characters of tools/lib/fontchars.h, which the data builder renders."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib", "fontchars.h")
+    with open(header, encoding="utf-8") as f:
+        table = f.read().split("kHighChars[]", 1)[1]
+    high = {chr(int(uc, 16)) for uc in re.findall(r"\{0x[0-9A-Fa-f]+,\s*0x([0-9A-Fa-f]+)\}", table)}
+    return set(chr(c) for c in range(32, 127)) | high
+
+
+DRAWN = drawn_characters()
 ACCENTS = {"a": "à", "e": "èé", "i": "ì", "o": "ò", "u": "ù"}
 
 

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Drafts the library's cards of one level with cdf generate, each avoiding
-# the answers and pairs the cards already here use too often; a card that
+# answers in 15 cards and pairs used three times by the cards here; a card that
 # exists is kept. The drafts are then read and mended by hand.
 #   assets/cards/draft.sh TOOL LEVEL FIRST SIZE:COUNT...
 # e.g. draft.sh build/tools/tessella-tool 1 15 9x9:8 13x9:8
@@ -22,7 +22,7 @@ for spec in "$@"; do
     for ((seed = level * 1000 + n * 10; seed < level * 1000 + n * 10 + 10; ++seed)); do
       # shellcheck disable=SC2059
       if "$tool" cdf generate --words "$words" --seed "$seed" --size "$size" --level "$level" --helps "$helps" \
-          --name "$name" --descr "$(printf "$descr" "$size")" --avoid "$here" --attempts 150 --out "$here/$name.tmp"; then
+          --name "$name" --descr "$(printf "$descr" "$size")" --avoid "$here" --max-uses 15 --attempts 150 --out "$here/$name.tmp"; then
         sed -i "1s/.*/; $name: $size, $(printf "$descr" "$size" | cut -d' ' -f1) (bozza di cdf generate, seed $seed)/" "$here/$name.tmp"
         mv "$here/$name.tmp" "$here/$name.txt"
         echo "$name $size seed $seed"

@@ -16,6 +16,8 @@ constexpr uint16_t kKeyLeft = uint16_t(bios::Code(bios::kLeft));          // 107
 constexpr uint16_t kKeyRight = uint16_t(bios::Code(bios::kRight));        // 1077
 constexpr uint16_t kKeyPgUp = uint16_t(bios::Code(bios::kPgUp));          // 1073
 constexpr uint16_t kKeyPgDn = uint16_t(bios::Code(bios::kPgDn));          // 1081
+constexpr uint16_t kKeyHome = uint16_t(bios::Code(bios::kHome));          // 1071
+constexpr uint16_t kKeyEnd = uint16_t(bios::Code(bios::kEnd));            // 1079
 constexpr uint16_t kKeyDel = uint16_t(bios::Code(bios::kDel));            // 1083
 constexpr uint16_t kKeyShiftDel = uint16_t(bios::Code(bios::kShiftDel));  // 46, the "." it carries
 // F1..F10 (1059..1068) and Shift+F1..Shift+F10 (1084..1093).

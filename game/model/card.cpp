@@ -383,11 +383,11 @@ uint8_t ClasScheda::SaveFile(const char* File) const {
     FILE* f = safewrite::Begin(File, temp);
     if (!f) return cardcode::kCannotOpen;
     if (std::fwrite(&h, sizeof h, 1, f) != 1) {
-        safewrite::Abandon(f, temp);
+        safewrite::Abandon(f, temp, File);
         return cardcode::kBadHeader;
     }
     if (std::fwrite(DatiIns, 1, cells, f) != cells) {
-        safewrite::Abandon(f, temp);
+        safewrite::Abandon(f, temp, File);
         return cardcode::kShortGrid;
     }
     switch (safewrite::Commit(f, temp, File)) {

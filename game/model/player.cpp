@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "game/model/safewrite.h"
 #include "platform/dos.h"
@@ -189,14 +190,20 @@ uint8_t ClasPlayer::SaveDesc() const {
     if (!f) return kDescNoFile;
     if (std::fwrite(head, 1, sizeof head, f) != sizeof head ||
         std::fwrite(Descr ? Descr : "", 1, len, f) != len) {
-        safewrite::Abandon(f, temp);
+        safewrite::Abandon(f, temp, path.c_str());
         return kDescNotWritten;
     }
     return safewrite::Commit(f, temp, path.c_str()) == safewrite::kDone ? kDescOk : kDescNotWritten;
 }
 
 uint8_t NumPlayers() {
-    uint8_t n = 0;
+    // The count is 8-bit: more than 255 players count as 255, never as few.
+    int n = CountPlayers();
+    return uint8_t(n > 255 ? 255 : n);
+}
+
+int CountPlayers() {
+    int n = 0;
     dos::ffblk blk;
     for (int r = dos::findfirst(".\\player\\*.*", &blk, kAllEntries); r == 0; r = dos::findnext(&blk))
         if (IsPlayerDir(blk)) n++;
@@ -225,8 +232,12 @@ char* PlayerName(uint8_t Num, char* Names) {
 }
 
 uint8_t SerchPlayer(const char* NamePL, ClasPlayer* Pnt) {
-    for (uint8_t k = 1; k != 0; k++) {
-        if (!PlayerName(k, nullptr)) return 0;
+    // Every directory is looked at, however many there are: a name must never
+    // be taken for a new player while a directory has it.
+    dos::ffblk blk;
+    for (int r = dos::findfirst(".\\player\\*.*", &blk, kAllEntries); r == 0; r = dos::findnext(&blk)) {
+        if (!IsPlayerDir(blk)) continue;
+        CopyCut(FilePlayer, blk.ff_name, nullptr, sizeof FilePlayer - 1);
         if (SameIgnoringCase(FilePlayer, NamePL)) {
             if (Pnt) {
                 Pnt->SetName(NamePL);
@@ -236,6 +247,25 @@ uint8_t SerchPlayer(const char* NamePL, ClasPlayer* Pnt) {
         }
     }
     return 0;
+}
+
+int RepairPlayers() {
+    int repaired = 0;
+    std::vector<std::string> names;
+    dos::ffblk blk;
+    for (int r = dos::findfirst(".\\player\\*.*", &blk, kAllEntries); r == 0; r = dos::findnext(&blk))
+        if (IsPlayerDir(blk)) names.push_back(blk.ff_name);
+    for (const std::string& name : names) {
+        std::string dir = std::string(kPlayerDir) + name + "\\";
+        safewrite::RemoveStrays(dir.c_str());
+        if (dos::exists(DescPath(name.c_str()).c_str())) continue;
+        ClasPlayer p;
+        p.SetName(name.c_str());
+        if (p.NewDesc() == ClasPlayer::kDescOk) repaired++;
+    }
+    safewrite::RemoveStrays(".\\");
+    safewrite::RemoveStrays(".\\data\\cdf\\");
+    return repaired;
 }
 
 uint8_t TrovaSchede(char** Nomi, char* Buf, uint8_t Type, const ClasPlayer* Pnt) {

@@ -78,6 +78,8 @@ private:
 extern char FilePlayer[13];
 
 uint8_t NumPlayers();
+// The number of player directories, uncut.
+int CountPlayers();
 // Walks the player directories to the Num-th (from 1); with Names, appends
 // each directory passed to the list of 9-byte slots (7 characters, lower case).
 // FilePlayer then holds the Num-th name in full; null when there are fewer.
@@ -85,6 +87,10 @@ char* PlayerName(uint8_t Num, char* Names);
 // 1 when a player directory named NamePL exists, ignoring case; then Pnt
 // (when given) takes the name and loads his data.
 uint8_t SerchPlayer(const char* NamePL, ClasPlayer* Pnt);
+// At start: a player directory without "desc.txt" (a game ended while the
+// player was made) gets a new one, and the temporaries of writes that never
+// finished are removed. The number of players repaired.
+int RepairPlayers();
 // The library cards filtered by the player's list: Type bit 1 drops the cards
 // in it, bit 2 those not in it. Nomi gets a pointer to each name, stored one
 // after the other in Buf (9 bytes per name at most); at most 255 names.

@@ -61,16 +61,16 @@ uint8_t OpenOpt(const char* Name) {
     return got == sizeof b;
 }
 
-void SaveOpt(const char* Name) { SaveOpt(Name, CurrentOpt()); }
+uint8_t SaveOpt(const char* Name) { return SaveOpt(Name, CurrentOpt()); }
 
-void SaveOpt(const char* Name, const OptValues& v) {
+uint8_t SaveOpt(const char* Name, const OptValues& v) {
     const uint8_t b[6] = {v.HelpEnab, v.NumHelp, v.InsMode, v.ViewErr, v.MustBeGood, v.NumSfondo};
     std::string temp;
     FILE* f = safewrite::Begin(Name, temp);
-    if (!f) return;
+    if (!f) return 1;
     if (std::fwrite(b, 1, sizeof b, f) != sizeof b) {
-        safewrite::Abandon(f, temp);
-        return;
+        safewrite::Abandon(f, temp, Name);
+        return 2;
     }
-    safewrite::Commit(f, temp, Name);
+    return safewrite::Commit(f, temp, Name) == 0 ? 0 : 2;
 }

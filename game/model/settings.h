@@ -24,10 +24,11 @@ void DefOpt();
 // file sets the settings whose bytes it holds and gives 0.
 uint8_t OpenOpt(const char* Name);
 // Writes the settings in force to Name, replacing any old file only once the
-// new one is complete; a file that cannot be written is silently skipped.
-void SaveOpt(const char* Name);
+// new one is complete. 0 when written; 1 when it cannot be created, 2 when it
+// could not be completely written or put in place (the old file stays).
+uint8_t SaveOpt(const char* Name);
 // Writes the given values instead (the named save of the options screen).
-void SaveOpt(const char* Name, const OptValues& Values);
+uint8_t SaveOpt(const char* Name, const OptValues& Values);
 
 // The settings in force, and whether a set of values is within range.
 OptValues CurrentOpt();

@@ -8,8 +8,6 @@
 #include "TOOL_SRC/input.h"
 #include "TOOL_SRC/palette.h"
 #include "TOOL_SRC/svgafun.h"
-#include "game/common/assets.h"
-#include "game/common/keys.h"
 #include "game/common/state.h"
 #include "game/model/card.h"
 #include "game/model/settings.h"

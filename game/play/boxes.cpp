@@ -23,6 +23,30 @@ int16_t LimitStep(int16_t old_pos, int16_t new_pos) {
     return new_pos;
 }
 
+namespace {
+// One axis of a drag: the place the pointer's motion asks for, held within
+// the limits (taking hold again at an edge), and the step towards it.
+void DragAxis(int16_t& box, int16_t& from, int16_t& ptr, int16_t now, int16_t lo, int16_t hi) {
+    int want = from + (now - ptr);
+    if (want < lo || want > hi) {
+        want = std::clamp(want, int(lo), int(hi));
+        from = int16_t(want);
+        ptr = now;
+    }
+    box = LimitStep(box, int16_t(want));
+}
+}  // namespace
+
+Drag StartDrag(int16_t box_x, int16_t box_y, int16_t ptr_x, int16_t ptr_y, int16_t dx, int16_t dy,
+               int16_t res_x, int16_t res_y) {
+    return Drag{box_x, box_y, box_x, box_y, ptr_x, ptr_y, 10, int16_t(res_x - dx - 10), 10, int16_t(res_y - dy - 10)};
+}
+
+void DragTo(Drag& d, int16_t ptr_x, int16_t ptr_y) {
+    DragAxis(d.box_x, d.from_x, d.ptr_x, ptr_x, d.lo_x, d.hi_x);
+    DragAxis(d.box_y, d.from_y, d.ptr_y, ptr_y, d.lo_y, d.hi_y);
+}
+
 DragAreas Areas(int dx, int dy) {
     uint32_t piece = uint32_t(dx) * uint32_t(dy) + 2;
     DragAreas a;
@@ -90,31 +114,36 @@ void DrawBox(int x, int y, int dx, int dy, const char* Name) {
     }
 }
 
+// The box follows the pointer's motion from where it stands: the pointer is
+// not moved onto the box, so the first motion of the hand moves the box by
+// as much, never by the distance between the hand and the box. A fast move is
+// followed 10 pixels per pass.
 uint8_t MoveImage(int x, int y, int dx, int dy, uint8_t* p1, uint8_t* p2, uint8_t* p3) {
     GetImg(int16_t(x), int16_t(y), uint8_t(dx), uint8_t(dy), p3);
-    SetRange(10, FisLarg - dx - 10, 10, FisAlt - dy - 10);
-    MouseX = OldMX = int16_t(x);
-    MouseY = OldMY = int16_t(y);
+    SetRange(1, FisLarg - 1, 1, FisAlt - 1);
+    MouseAdj();
+    boxes::Drag d = boxes::StartDrag(int16_t(x), int16_t(y), MouseX, MouseY, int16_t(dx), int16_t(dy), FisLarg, FisAlt);
+    int16_t bx = int16_t(x), by = int16_t(y);
     while (!dos::kbhit()) {
         MouseAdj();
-        if (MouseX != OldMX || MouseY != OldMY) {
-            // A fast move is followed 10 pixels per pass until the box is
-            // under the pointer again.
-            int16_t nx = boxes::LimitStep(OldMX, MouseX), ny = boxes::LimitStep(OldMY, MouseY);
-            int ax = std::abs(nx - OldMX), ay = std::abs(ny - OldMY);
-            int16_t ux = std::min(OldMX, nx), uy = std::min(OldMY, ny);
+        boxes::DragTo(d, MouseX, MouseY);
+        int16_t nx = d.box_x, ny = d.box_y;
+        if (nx != bx || ny != by) {
+            int ax = std::abs(nx - bx), ay = std::abs(ny - by);
+            int16_t ux = std::min(bx, nx), uy = std::min(by, ny);
             GetImg(ux, uy, uint8_t(dx + ax), uint8_t(dy + ay), p1);
-            BmToLBm(p2, p1, int16_t(OldMX - ux), int16_t(OldMY - uy));
+            BmToLBm(p2, p1, int16_t(bx - ux), int16_t(by - uy));
             LBmToBm(p1, p2, int16_t(nx - ux), int16_t(ny - uy));
             BmToLBm(p3, p1, int16_t(nx - ux), int16_t(ny - uy));
             InsImg(ux, uy, p1);
-            OldMX = nx;
-            OldMY = ny;
+            bx = nx;
+            by = ny;
         }
         if (MouseClicks()) break;
     }
     uint8_t result = dos::kbhit() ? TakeKey() : 0;
-    SetRange(1, FisLarg - 1, 1, FisAlt - 1);
-    InsImg(OldMX, OldMY, p2);
+    InsImg(bx, by, p2);
+    OldMX = MouseX;
+    OldMY = MouseY;
     return result;
 }

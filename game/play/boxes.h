@@ -22,6 +22,21 @@ namespace boxes {
 // One drag step: the move from old to new limited to 10 pixels per axis.
 int16_t LimitStep(int16_t old_pos, int16_t new_pos);
 
+// A box dragged by the pointer's motion: the box moves as much as the pointer
+// did since the drag began, from where the box stood (not to the pointer),
+// at most 10 pixels per pass and within [lo, hi] on each axis. At an edge the
+// drag takes hold again, so that the motion back moves the box at once.
+struct Drag {
+    int16_t box_x, box_y;        // where the box is drawn
+    int16_t from_x, from_y;      // the box's place when the pointer was at ptr
+    int16_t ptr_x, ptr_y;
+    int16_t lo_x, hi_x, lo_y, hi_y;
+};
+Drag StartDrag(int16_t box_x, int16_t box_y, int16_t ptr_x, int16_t ptr_y, int16_t dx, int16_t dy,
+               int16_t res_x, int16_t res_y);
+// The box's place after the pointer has moved to (ptr_x, ptr_y).
+void DragTo(Drag& d, int16_t ptr_x, int16_t ptr_y);
+
 // The three areas MoveImage needs for a dx x dy box, laid out one after the
 // other from the start of a buffer: the saved background, the box, the work
 // area. The bytes they take.

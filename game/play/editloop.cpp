@@ -11,6 +11,7 @@
 #include "game/common/assets.h"
 #include "game/common/keys.h"
 #include "game/common/pcxview.h"
+#include "game/common/savebox.h"
 #include "game/common/state.h"
 #include "game/model/card.h"
 #include "game/model/settings.h"
@@ -276,7 +277,11 @@ void EditScheda1() {
         }
         std::string dir = Player.Dir();
         int k = ShowMessage(kSaveMsg, kMsgX, nullptr, true);
-        if (k != 'n' && k != kEscape) s.Save(dir.c_str());
+        if (k != 'n' && k != kEscape && s.Save(dir.c_str()) != cardcode::kOk) {
+            // Nothing is lost: the player stays on the card and can try again.
+            SaveFailed(savebox::kCard);
+            continue;
+        }
         if (finished) k = 0;
         if (k != kEscape) break;
     }

@@ -5,13 +5,12 @@
 #include <cstdlib>
 
 #include "TOOL_SRC/input.h"
-#include "TOOL_SRC/memutl.h"
 #include "TOOL_SRC/svga.h"
 #include "TOOL_SRC/svgafun.h"
 #include "game/common/assets.h"
 #include "game/common/keys.h"
+#include "game/common/savebox.h"
 #include "game/common/state.h"
-#include "game/model/card.h"
 #include "game/model/settings.h"
 #include "game/model/wordrules.h"
 #include "game/play/board.h"
@@ -21,7 +20,8 @@
 namespace panel {
 
 const char* const kInsModeText[4] = {"  libero", " vincolato", "controllato", "  minimo"};
-const char* const kViewErrText[3] = {"nessuno", "lettere", "parole"};
+// Named by what F5 then shows: 1 the wrong words, 2 the wrong letters.
+const char* const kViewErrText[3] = {"nessuno", "parole", "lettere"};
 const char* const kActionText[4] = {"insert", "  help", "  del", "del-all"};
 const char* const kKeyRows[9] = {
     "Soluzioni :                   shft-f1",
@@ -156,7 +156,7 @@ void SelSfondo() {
         DrawScheda1();
         if (Player.IsPlayer()) {
             std::string path = Player.Dir() + "\\option.opt";
-            SaveOpt(path.c_str());
+            if (SaveOpt(path.c_str()) != 0) SaveFailed(savebox::kBackground);
         }
     }
     MapSplit();

@@ -46,7 +46,9 @@ void SaveOnQuit() {
     if (!visit.active || !PntScheda || !PntScheda->IsLoaded()) return;
     size_t cells = size_t(PntScheda->Larg) * PntScheda->Alt;
     if (visit.start.size() == cells && std::memcmp(visit.start.data(), PntScheda->DatiIns, cells) == 0) return;
-    PntScheda->Save(visit.dir.c_str());
+    // The program ends all the same: a save that failed (said on stderr)
+    // ends it with a status that says so.
+    if (PntScheda->Save(visit.dir.c_str()) != cardcode::kOk) dos::exit(1);
 }
 
 void BeginVisit() {

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "TOOL_SRC/input.h"
 #include "TOOL_SRC/media.h"
@@ -43,6 +46,72 @@ int KeyCode(int key, int Selected) {
     return 0;
 }
 
+namespace {
+constexpr int kUp = kKeyUp, kDown = kKeyDown, kPgUp = kKeyPgUp, kPgDn = kKeyPgDn, kHome = kKeyHome, kEnd = kKeyEnd;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Whether `text` begins with `word` ignoring case.
+bool Begins(const char* text, const char* word) {
+    for (; *word; ++text, ++word)
+        if (Lower(*text) != *word) return false;
+    return true;
+}
+}  // namespace
+
+bool IsListKey(int key) {
+    return key == kUp || key == kDown || key == kPgUp || key == kPgDn || key == kHome || key == kEnd;
+}
+
+int MoveSelection(int Selected, int key, int NumName) {
+    if (NumName <= 0 || !IsListKey(key)) return Selected;
+    if (Selected < 0) return key == kEnd ? NumName - 1 : 0;
+    int to = Selected;
+    switch (key) {
+    case kUp: to--; break;
+    case kDown: to++; break;
+    case kPgUp: to -= kRows; break;
+    case kPgDn: to += kRows; break;
+    case kHome: to = 0; break;
+    default: to = NumName - 1; break;
+    }
+    return std::clamp(to, 0, NumName - 1);
+}
+
+int Follow(int First, int Selected, int NumName) {
+    if (Selected < 0) return First;
+    if (Selected < First) First = Selected;
+    if (Selected >= First + kRows) First = Selected - kRows + 1;
+    return std::clamp(First, 0, std::max(0, NumName - kRows));
+}
+
+int WheelFirst(int First, int Notches, int NumName) {
+    return std::clamp(First + Notches, 0, std::max(0, NumName - kRows));
+}
+
+int Level(const char* Descr, const char* Name) {
+    // "Facile"/"facile01", "Media"/"medio01", "Difficile"/"diffic01".
+    static const char* const kWords[3] = {"facil", "medi", "diffic"};
+    for (const char* text : {Descr, Name})
+        for (int l = 0; text && l < 3; l++)
+            if (Begins(text, kWords[l])) return l;
+    return 3;
+}
+
+int Number(const char* Name) {
+    const char* end = Name + std::strlen(Name);
+    const char* p = end;
+    while (p > Name && p[-1] >= '0' && p[-1] <= '9') p--;
+    if (p == end || end - p > 6) return -1;
+    return std::atoi(p);
+}
+
+bool Before(const CardKey& a, const CardKey& b) {
+    if (a.level != b.level) return a.level < b.level;
+    if (a.number != b.number) return a.number < b.number;
+    return std::strcmp(a.name, b.name) < 0;
+}
+
 }  // namespace chooser
 
 namespace {
@@ -67,6 +136,7 @@ struct Screen {
     uint8_t* InfoSave = nullptr;
     int16_t Marker = 0;
     int First = 0;
+    int Selected = -1;
 
     const uint8_t* Image(int k) const { return k >= 1 && k <= kImages ? Img[k - 1] : nullptr; }
 };
@@ -81,10 +151,42 @@ void Layered(int16_t x, int16_t y, const char* text, uint8_t face) {
     Font.PrintString(x, y, text);
 }
 
-void DrawRows(const Screen& s, char** Name, int NumName) {
+// The rows of the window; the card picked last stays marked in red.
+void DrawRows(const Screen& s, char** Name, int NumName, int Selected) {
     if (const uint8_t* panel = s.Image(4)) InsImg(kPanelX, kPanelY, panel);
     for (int r = 0; r < kRows && s.First + r < NumName; r++)
-        Layered(int16_t(222 - 2 * r), int16_t(260 + 20 * r), Name[s.First + r], 224);
+        Layered(int16_t(222 - 2 * r), int16_t(260 + 20 * r), Name[s.First + r], s.First + r == Selected ? 81 : 224);
+}
+
+// The marker's place for the window starting at First.
+int16_t MarkerFor(int First, int NumName) { return First == 0 ? 0 : MarkerOffset(First + kRows - 1, NumName); }
+
+// The card's description, from its file's header ("" when unreadable).
+std::string Description(const char* name) {
+    std::string path = std::string(".\\data\\cdf\\") + name + ".cdf";
+    FILE* f = dos::fopen(path.c_str(), "rb");
+    if (!f) return "";
+    CDF_Str h;
+    bool ok = std::fread(&h, sizeof h, 1, f) == 1;
+    std::fclose(f);
+    return ok ? std::string(h.Descr, std::min<size_t>(h.DescLen, sizeof h.Descr)) : "";
+}
+
+// Puts the list in the order a player expects, whatever the files are called.
+void SortCards(char** Name, int NumName) {
+    const size_t n = size_t(NumName);
+    std::vector<std::string> descr(n);
+    std::vector<int> order(n);
+    std::vector<CardKey> keys(n);
+    for (int i = 0; i < NumName; i++) {
+        descr[size_t(i)] = Description(Name[i]);
+        keys[size_t(i)] = CardKey{Level(descr[size_t(i)].c_str(), Name[i]), Number(Name[i]), Name[i]};
+        order[size_t(i)] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Before(keys[size_t(a)], keys[size_t(b)]); });
+    std::vector<char*> sorted(n);
+    for (int i = 0; i < NumName; i++) sorted[size_t(i)] = Name[order[size_t(i)]];
+    std::copy(sorted.begin(), sorted.end(), Name);
 }
 
 void MoveMarker(Screen& s, int16_t offset) {
@@ -112,7 +214,15 @@ void Scroll(Screen& s, char** Name, int NumName, int entry, int image, int pos) 
         dos::delay(100);
     }
     MoveMarker(s, MarkerOffset(pos, NumName));
-    DrawRows(s, Name, NumName);
+    DrawRows(s, Name, NumName, s.Selected);
+    ViewMouse();
+}
+
+// The window moved by the keys or the wheel: the marker and the rows again.
+void Redraw(Screen& s, char** Name, int NumName) {
+    RemoveMouse();
+    MoveMarker(s, MarkerFor(s.First, NumName));
+    DrawRows(s, Name, NumName, s.Selected);
     ViewMouse();
 }
 
@@ -137,6 +247,7 @@ char* NuovaScheda(char** Name, int16_t NumName) {
         result[0] = 0;
         return result;
     }
+    SortCards(Name, NumName);
     OpenScreen(WipeColumns, ".\\gfx\\scheda.pcx", true);
 
     Screen s;
@@ -144,8 +255,7 @@ char* NuovaScheda(char** Name, int16_t NumName) {
         result[0] = 0;
         return result;
     }
-    HotPnt = nullptr;
-    NumSpot = int16_t(ReadCfg(".\\gfx\\scheda.hot", &HotPnt));
+    LoadHotSpots(".\\gfx\\scheda.hot");
     SetHotMask(1, s.Image(1));
     SetHotMask(2, s.Image(2));
 
@@ -174,7 +284,7 @@ char* NuovaScheda(char** Name, int16_t NumName) {
         Font3.PrintString(482, 147, Player.GetName(), kNameEdge);
         Font3.PrintString(484, 149, Player.GetName(), kNameFace);
     }
-    DrawRows(s, Name, NumName);
+    DrawRows(s, Name, NumName, -1);
     MoveMarker(s, 0);
     if (s.InfoSave) GetImg(kInfoX, kInfoY, kInfoLarg, kInfoAlt, s.InfoSave);
 
@@ -185,20 +295,45 @@ char* NuovaScheda(char** Name, int16_t NumName) {
     MouseClicks();
 
     ClasScheda card;
-    int selected = -1;
+    int& selected = s.Selected;
+    MouseWheel();
+    auto pick = [&](int k) {
+        selected = k;
+        RemoveMouse();
+        ShowInfo(s, card, Name[k]);
+        DrawRows(s, Name, NumName, selected);
+        ViewMouse();
+    };
     for (;;) {
         WaitVRetrace();
         MouseRefresh();
         int code = CheckHotMouse(HotPnt, NumSpot);
-        if (code == 0 && dos::kbhit()) code = KeyCode(GetKey(), selected);
+        if (int notches = MouseWheel()) {
+            int first = WheelFirst(s.First, notches, NumName);
+            if (first != s.First) {
+                s.First = first;
+                Redraw(s, Name, NumName);
+            }
+        }
+        if (code == 0 && dos::kbhit()) {
+            int key = GetKey();
+            if (IsListKey(key)) {
+                int k = MoveSelection(selected, key, NumName);
+                if (k != selected) {
+                    int first = Follow(s.First, k, NumName);
+                    if (first != s.First) {
+                        s.First = first;
+                        Redraw(s, Name, NumName);
+                    }
+                    pick(k);
+                }
+                continue;
+            }
+            code = KeyCode(key, selected);
+        }
         if (code == 1) {
             int k = ClickEntry(MouseY, s.First, NumName);
-            if (k >= 0) {
-                selected = k;
-                RemoveMouse();
-                ShowInfo(s, card, Name[k]);
-                ViewMouse();
-            }
+            if (k >= 0) pick(k);
         } else if (code == 2 && CanScrollUp(s.First)) {
             s.First--;
             Scroll(s, Name, NumName, 1, 1, s.First + kRows);

@@ -14,6 +14,7 @@
 #include "game/common/assets.h"
 #include "game/common/keys.h"
 #include "game/common/pcxview.h"
+#include "game/common/savebox.h"
 #include "game/common/state.h"
 #include "game/model/player.h"
 #include "game/shell/screens.h"
@@ -185,12 +186,15 @@ Carve SaveArea() {
     return Carve(TmpBuf2, kTmpBuf2Size);
 }
 
-void SavePlayerOpt() {
-    if (!Player.IsPlayer()) return;
+// False when the player's file could not be written (the box has said so).
+bool SavePlayerOpt() {
+    if (!Player.IsPlayer()) return true;
     char path[48];
     Player.GetPath(path);
     std::strcat(path, "option.opt");
-    SaveOpt(path);
+    if (SaveOpt(path) == 0) return true;
+    SaveFailed(savebox::kOptions);
+    return false;
 }
 
 }  // namespace
@@ -241,14 +245,16 @@ uint8_t OpenSave(uint8_t Save) {
     // is saved, and loading it fails as for a missing file.
     std::string file = std::string(name) + ".opt";
     uint8_t r = 1;
+    bool failed = false;
     if (!name[0])
         r = Save ? 1 : 0;
     else if (Save)
-        SaveOpt(file.c_str(), Working(NumIns, NumHlp, HelpNum, MiniOn, ExactOn, NumSfondo));
+        failed = SaveOpt(file.c_str(), Working(NumIns, NumHlp, HelpNum, MiniOn, ExactOn, NumSfondo)) != 0;
     else
         r = OpenOpt(file.c_str());
     Start = 0;
     SVgaSetStart(0, 0);
+    if (failed) SaveFailed(savebox::kNamedOptions);
     return r;
 }
 
@@ -257,8 +263,7 @@ void Opzioni() {
 
     Screen s;
     if (!LoadImages(".\\gfx\\option.mff", TmpBuf1, kTmpBuf1Size, "1111111111111111111", s.Img, kImages)) return;
-    HotPnt = nullptr;
-    NumSpot = int16_t(ReadCfg(".\\gfx\\option.hot", &HotPnt));
+    LoadHotSpots(".\\gfx\\option.hot");
     SetHotMask(19, s.Image(13));
     SetHotMask(20, s.Image(14));
     SetHotMask(21, s.Image(15));
@@ -302,13 +307,9 @@ void Opzioni() {
 
     bool leave = false;
     while (!leave) {
-        ptr.Follow();
-        int code = CheckHotMouse(HotPnt, NumSpot);
-        if (code == 0 && dos::kbhit()) {
-            int key = GetKey();
-            if (key == kKeyUp || key == kKeyDown) ptr.Park(kStartX, kStartY);
-            code = KeyCode(key, s.Lit);
-        }
+        int key = 0;
+        int code = PollInput(ptr, kStartX, kStartY, key);
+        if (key) code = KeyCode(key, s.Lit);
         if (code <= 0 || code > 24) continue;
         bool was = ptr.Erase();
         if (code <= 4 || (code >= 9 && code <= 12)) {
@@ -321,8 +322,9 @@ void Opzioni() {
                 HelpEnab = MiniOn ? 1 : 0;
                 MustBeGood = ExactOn ? 1 : 0;
                 NumHelp = ToNumHelp(HelpNum);
-                SavePlayerOpt();
-                leave = true;
+                // A file that could not be written keeps the screen open,
+                // so that the player can try again.
+                leave = SavePlayerOpt();
             } else if (code == 6) {
                 leave = true;
             } else if (code == 7) {

@@ -1,6 +1,7 @@
 // The player chooser: the screen, its list and its new-player field.
 #include "game/shell/playerscr.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "TOOL_SRC/input.h"
@@ -26,6 +27,8 @@ int KeyCode(int key, int8_t MenuOpt) {
     case kKeyDown: return NextButton(MenuOpt) + 1;
     case kKeyPgUp: return 5;
     case kKeyPgDn: return 6;
+    case kKeyHome: return kCodeTop;
+    case kKeyEnd: return kCodeBottom;
     default: return key >= '1' && key <= '7' ? 25 + (key - '1') : 0;
     }
 }
@@ -44,6 +47,14 @@ bool ScrollUp(List& l) {
 bool ScrollDown(List& l) {
     if (l.CntPlayer + kRows >= l.NumPlayer) return false;
     l.CntPlayer++;
+    return true;
+}
+
+bool ScrollTo(List& l, int First) {
+    int last = l.NumPlayer > kRows ? l.NumPlayer - kRows : 0;
+    int to = First < 0 ? 0 : First > last ? last : First;
+    if (to == l.CntPlayer) return false;
+    l.CntPlayer = uint8_t(to);
     return true;
 }
 
@@ -100,6 +111,14 @@ void PressMark(const Screen& s, int spot) {
     InsImg(x, y, s.Work);
 }
 
+// The picked player's row stays framed while it is shown.
+void MarkPicked(const List& l) {
+    int row = int(l.WhatPLayer) - 1 - l.CntPlayer;
+    if (!l.WhatPLayer || row < 0 || row >= kRows) return;
+    int16_t y = int16_t(kListY + kRowStep * row);
+    Rect(kListX, y, int16_t(kListX + kRowLarg - 1), int16_t(y + kRowAlt - 1), 111);
+}
+
 // The scroll buttons: the pressed look for 100 ms while the list moves.
 void Scroll(Screen& s, List& l, int spot, const uint8_t* look, bool down) {
     const HOT* h = Spot(spot);
@@ -108,11 +127,19 @@ void Scroll(Screen& s, List& l, int spot, const uint8_t* look, bool down) {
         GetImg(h->x1, h->y1, look[0], look[1], s.Work);
         InsImg(h->x1, h->y1, look);
     }
-    if (down ? ScrollDown(l) : ScrollUp(l))
+    if (down ? ScrollDown(l) : ScrollUp(l)) {
         DrawPl(l.CntPlayer, l.NumPlayer, reinterpret_cast<const char*>(TmpBuf + kListOffset),
                shown ? s.Work + ImgRoom(look) : s.Work);
+        MarkPicked(l);
+    }
     dos::delay(100);
     if (shown) InsImg(h->x1, h->y1, s.Work);
+}
+
+// The list from its first visible row, the picked player framed when shown.
+void DrawList(const Screen& s, const List& l) {
+    DrawPl(l.CntPlayer, l.NumPlayer, reinterpret_cast<const char*>(TmpBuf + kListOffset), s.Work);
+    MarkPicked(l);
 }
 
 void Highlight(Screen& s, List& l, int8_t b) {
@@ -182,15 +209,14 @@ void ScegliPlayer() {
     Screen s;
     if (!LoadImages(".\\gfx\\player.mff", TmpBuf, kListOffset, "1111111111", s.Img, kMembers)) return;
 
-    HotPnt = nullptr;
-    NumSpot = int16_t(ReadCfg(".\\gfx\\player.hot", &HotPnt));
+    LoadHotSpots(".\\gfx\\player.hot");
     SetHotMask(4, s.Member(1));
     SetHotMask(5, s.Member(2));
     for (int i = 6; i <= 9; i++) SetHotMask(i, s.Member(10));
 
     List l;
-    uint8_t n = NumPlayers();
-    l.NumPlayer = n > kMaxPlayers ? kMaxPlayers : n;
+    int n = CountPlayers();
+    l.NumPlayer = uint8_t(n > kMaxPlayers ? kMaxPlayers : n);
     char* names = reinterpret_cast<char*>(TmpBuf + kListOffset);
     if (l.NumPlayer) PlayerName(l.NumPlayer, names);
     FilePlayer[0] = 0;
@@ -218,18 +244,40 @@ void ScegliPlayer() {
     CopyRect(kListX, kListY, 210, 205, int16_t(kListY + page), s.Work, s.WorkRoom);
     CopyRect(kFieldX, kFieldY, kFieldLarg, kFieldAlt, int16_t(kFieldY + page), s.Work, s.WorkRoom);
     DrawPl(0, l.NumPlayer, names, s.Work);
+    if (n > kMaxPlayers) {
+        // The list holds what fits; the others are there all the same.
+        char note[48];
+        std::snprintf(note, sizeof note, "(elencati %d giocatori su %d)", int(kMaxPlayers), n);
+        Font.SepCol = 0;
+        Font.SetColor(224);
+        Font.PrintString(kListX, 470, note);
+    }
 
     bool Esci = false;
+    MouseWheel();
     while (!Esci) {
         ptr.Follow();
         int code = CheckHotMouse(HotPnt, NumSpot);
+        if (int notches = MouseWheel()) {
+            if (ScrollTo(l, l.CntPlayer + notches)) {
+                bool was = ptr.Erase();
+                DrawList(s, l);
+                if (was) ptr.Draw();
+            }
+        }
         if (code == 0 && dos::kbhit()) {
             int key = GetKey();
             if (key == kKeyUp || key == kKeyDown) ptr.Park(kStartX, kStartY);
             code = KeyCode(key, l.MenuOpt);
         }
         if (code == 0) continue;
-        if ((code >= 1 && code <= 4) || (code >= 17 && code <= 20)) {
+        if (code == kCodeTop || code == kCodeBottom) {
+            if (ScrollTo(l, code == kCodeTop ? 0 : l.NumPlayer)) {
+                bool was = ptr.Erase();
+                DrawList(s, l);
+                if (was) ptr.Draw();
+            }
+        } else if ((code >= 1 && code <= 4) || (code >= 17 && code <= 20)) {
             bool was = ptr.Erase();
             Highlight(s, l, int8_t(code <= 4 ? code - 1 : code - 17));
             if (was) ptr.Draw();
@@ -241,8 +289,9 @@ void ScegliPlayer() {
             bool was = ptr.Erase();
             PressMark(s, code - 1);
             if (code == 8) {
-                if (l.WhatPLayer) std::strcpy(FilePlayer, names + kSlot * (l.WhatPLayer - 1));
-                else FilePlayer[0] = 0;
+                // The directory's whole name, not the 7 letters the list
+                // shows: a listed player opens as himself.
+                if (!l.WhatPLayer || !PlayerName(l.WhatPLayer, nullptr)) FilePlayer[0] = 0;
                 Esci = true;
             } else if (code == 9) {
                 FilePlayer[0] = 0;
@@ -258,6 +307,7 @@ void ScegliPlayer() {
             Font3.PrintString(186, 189, names + kSlot * k, kFieldShadow);
             Font3.PrintString(kFieldX, kFieldY, names + kSlot * k, nullptr);
             l.WhatPLayer = uint8_t(k + 1);
+            DrawList(s, l);
             if (was) ptr.Draw();
         }
     }

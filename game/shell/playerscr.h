@@ -30,13 +30,18 @@ struct List {
 
 // The code a key gives: Enter presses the highlighted button, Up and Down
 // highlight the previous and the next, Page Up and Page Down scroll, the
-// digits 1-7 select a visible row. 0 for any other key.
+// digits 1-7 select a visible row, Home and End show the list's first and
+// last rows (codes 11 and 12). 0 for any other key.
 int KeyCode(int key, int8_t MenuOpt);
+constexpr int kCodeTop = 11, kCodeBottom = 12;
 // Rows DrawPl draws from entry Num of Max.
 uint8_t RowsShown(uint8_t Num, uint8_t Max);
 // Scrolling by one row; false when the list stays where it is.
 bool ScrollUp(List& l);
 bool ScrollDown(List& l);
+// Scrolling to show the rows from First on (held within the list), as Home,
+// End and the wheel do; false when the list stays where it is.
+bool ScrollTo(List& l, int First);
 // The list entry that the row code 25-31 selects, or -1 when the row is
 // empty or the code is not a row code.
 int RowEntry(const List& l, int code);

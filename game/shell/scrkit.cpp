@@ -70,6 +70,21 @@ void OpenScreen(void (*Wipe)(unsigned), const char* Pcx, bool Keep) {
     Fade(kBlack, dac, 10);
 }
 
+int PollInput(SoftPointer& Ptr, int16_t x, int16_t y, int& Key) {
+    Ptr.Follow();
+    int code = CheckHotMouse(HotPnt, NumSpot);
+    if (code == 0 && dos::kbhit()) {
+        Key = GetKey();
+        if (Key == kKeyUp || Key == kKeyDown) Ptr.Park(x, y);
+    }
+    return code;
+}
+
+void LoadHotSpots(const char* File) {
+    HotPnt = nullptr;
+    NumSpot = int16_t(ReadCfg(File, &HotPnt));
+}
+
 int LoadImages(const char* File, uint8_t* Area, uint32_t Dim, const char* Load, const uint8_t** Img, int n) {
     for (int i = 0; i < n; i++) Img[i] = nullptr;
     MultiFile mff;

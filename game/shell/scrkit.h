@@ -33,6 +33,15 @@ void WipeColumns(unsigned ms);
 // off-screen page when Keep (a clean copy of the background), and faded in.
 void OpenScreen(void (*Wipe)(unsigned), const char* Pcx, bool Keep);
 
+class SoftPointer;
+// One look at a screen's input: the pointer follows the mouse; the code of
+// the hot spot clicked, else 0 with the key typed in Key (left alone when
+// none). Up and Down, which move the highlight, park the pointer at (x, y).
+int PollInput(SoftPointer& Ptr, int16_t x, int16_t y, int& Key);
+
+// Makes the hot-spot table of File the current one (HotPnt, NumSpot).
+void LoadHotSpots(const char* File);
+
 // Reads the members of the archive File selected in Load into the area of
 // Dim bytes at Area, and puts the first n of them into Img (member k at
 // Img[k - 1]); a member shorter than the picture its header describes is

@@ -2,6 +2,7 @@
 // the start-up sequence and the main menu loop with its six choices.
 #include "game/shell/shell.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "TOOL_SRC/svga.h"
 #include "game/common/assets.h"
 #include "game/common/pcxview.h"
+#include "game/common/savebox.h"
+#include "game/model/safewrite.h"
 #include "game/model/settings.h"
 #include "game/play/scheda.h"
 #include "game/shell/mainmenu.h"
@@ -76,20 +79,35 @@ void ExitFnt() {
 
 void TakePlayer() {
     if (!FilePlayer[0]) return;
-    Player.SetName(FilePlayer);
     // The search reuses FilePlayer: the name is taken before it.
+    ClasPlayer fresh;
+    fresh.SetName(FilePlayer);
     char name[sizeof Player.Name];
-    std::memcpy(name, Player.GetName(), sizeof name);
-    std::string dir = Player.Dir();
+    std::memcpy(name, fresh.GetName(), sizeof name);
+    std::string dir = fresh.Dir();
     if (SerchPlayer(name, nullptr)) {
+        Player.SetName(name);
         Player.LoadData();
         std::string opt = dir + "\\option.opt";
         if (!OpenOpt(opt.c_str())) DefOpt();
     } else {
-        dos::mkdir(dir.c_str());
-        // A player whose description cannot be written still gets his own,
-        // empty, card list rather than the previous player's.
-        Player.NewDesc();
+        // A new player is taken only once his directory and "desc.txt" are
+        // on the disk; otherwise the box says why and the previous player
+        // stays, so that nothing is played that cannot be saved.
+        std::string desc = dir + "\\desc.txt";
+        int made = dos::mkdir(dir.c_str());
+        int err = errno;
+        if (made != 0 && !dos::exists(dir.c_str())) {
+            safewrite::Fail(desc.c_str(), err);
+            SaveFailed(savebox::kNewPlayer);
+            return;
+        }
+        // An existing description is never written over.
+        if (!dos::exists(desc.c_str()) && fresh.NewDesc() != 0) {
+            SaveFailed(savebox::kNewPlayer);
+            return;
+        }
+        Player.SetName(name);
         Player.LoadData();
     }
     MainEnab[1] = Player.NumSchede(3) != 0 ? 1 : 0;
@@ -105,6 +123,11 @@ void OpenCard(uint8_t Type) {
     if (NewScheda.Load() != 0) return;
     NewScheda.LoadSAV(Player.Dir().c_str());
     MakeScheda(NewScheda);
+    // A save may have given the player his first card: the menu shows it.
+    if (Player.IsPlayer()) {
+        Player.LoadData();
+        MainEnab[1] = Player.NumSchede(3) != 0 ? 1 : 0;
+    }
 }
 
 void MenuLoop(uint8_t Ris) {
@@ -135,6 +158,16 @@ int GameMain(int argc, char** argv) {
     Col = 8;
     WordEna = WordSel = WordDen = EmsExit = nullptr;
     if (!Risorse()) return 1;
+    // One game at a time on a user's folder: a second one would write over
+    // the first one's saves.
+    std::string where;
+    if (dos::lockfolder(&where) == 1) {
+        dos::printf("La cartella dei giocatori e' gia' in uso da un'altra partita:\n  %s\n"
+                    "Impossibile continuare\n\n",
+                    where.c_str());
+        return 1;
+    }
+    RepairPlayers();
 
     Errore = 0;
     dos::atexit(ExitFnt);

@@ -51,7 +51,7 @@ grep -q '<svg' "$icon" || fail "tessella.svg is not an SVG picture"
 # A card only the installed library has, first in the chooser: playing it
 # shows that the game read the installed data and not the build tree's.
 cat > "$tmp/aaprova.src" << 'C'
-descrizione: Scheda dell'installazione
+descrizione: Facile - Scheda dell'installazione
 griglia:
 sole#
 a#ora

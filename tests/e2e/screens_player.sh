@@ -70,6 +70,8 @@ run_game field
 rm -rf "$user/PLAYER"/*
 player ANNA
 player LUIGI '\001\007\002\001\001\005'
+# Luigi's own description, which nothing may write over.
+printf '\001\002\320\007\001\002\320\007\005luigi' > "$user/PLAYER/LUIGI/DESC.TXT"
 script existing <<'S'
 key Enter
 wait 300
@@ -112,7 +114,8 @@ keep existing options options_luigi
 # The chooser stayed open on the existing name, showing its list.
 regions same "$work/existing/list.png" 172 246 "$work/existing/still.png" 172 246 218 218
 [ "$(ls "$user/PLAYER" | sort | tr '\n' ' ')" = "ANNA LUIGI " ] || fail "players now: $(ls "$user/PLAYER")"
-[ -z "$(user_file PLAYER/LUIGI/DESC.TXT)" ] || fail "the existing player was created again"
+[ "$(od -An -c "$user/PLAYER/LUIGI/DESC.TXT" | tr -d ' \n')" = '001002320\a001002320\a005luigi' ] ||
+    fail "the existing player was created again"
 # His settings were in force: one more help, the rest as his file said.
 expect_bytes PLAYER/LUIGI/OPTION.OPT "1 8 2 1 1 5"
 echo ok

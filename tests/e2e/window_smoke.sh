@@ -158,13 +158,30 @@ click() {
     fail "a click at ($1, $2) changed nothing"
 }
 
-# The word to type: on the first card of the library (the chooser's first row
-# lists the names in order), the first word across whose first cell starts no
-# word down, so a click on it asks no direction. Sets word, word_x, word_y,
-# card_w, card_h and card.
+# The chooser's first card: easy cards first (the level that begins the
+# description, else the name), then by the number the name ends with.
+first_card() {
+    local f d name level num
+    for f in "$DATA_DIR"/data/cdf/*.[cC][dD][fF]; do
+        d=$("$TOOL_BIN" cdf source "$f" | sed -n 's/^descrizione: *//p' | head -n 1 | tr A-Z a-z)
+        name=$(basename "$f" | tr a-z A-Z)
+        level=3
+        for text in "$d" "$(echo "$name" | tr A-Z a-z)"; do
+            case $text in facil*) level=0 ;; medi*) level=1 ;; diffic*) level=2 ;; *) continue ;; esac
+            break
+        done
+        num=$(echo "${name%.CDF}" | grep -o '[0-9]*$' || true)
+        if [ -n "$num" ]; then num=$((10#$num + 1)); else num=0; fi
+        printf '%d %07d %s\n' "$level" "$num" "$name"
+    done | LC_ALL=C sort | head -n 1 | awk '{ print $3 }'
+}
+
+# The word to type: on the first card of the chooser, the first word across
+# whose first cell starts no word down, so a click on it asks no direction.
+# Sets word, word_x, word_y, card_w, card_h and card.
 pick_word() {
     local cdf
-    cdf=$(find "$DATA_DIR/data/cdf" -maxdepth 1 -iname '*.cdf' -printf '%f\n' | tr a-z A-Z | LC_ALL=C sort | head -n 1)
+    cdf=$(first_card)
     [ -n "$cdf" ] || fail "no card in $DATA_DIR/data/cdf"
     card=${cdf%.CDF}
     "$TOOL_BIN" cdf source "$(find "$DATA_DIR/data/cdf" -maxdepth 1 -iname "$cdf")" > "$work/card.src" ||

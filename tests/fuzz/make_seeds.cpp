@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     config.host_paths = true;
     pc::Boot(config);
 
-    Copy(data, "data/cdf/facile01.cdf", "cdf");
-    Copy(data, "data/cdf/diffic01.cdf", "cdf");
+    Copy(data, "data/cdf/facile15.cdf", "cdf");
+    Copy(data, "data/cdf/diffic15.cdf", "cdf");
     Write("cdf", "tiny.cdf", Card({"ab"}, ""));
     Write("cdf", "blacks.cdf", Card({"ab#c", "d#ef", "ghij"}, std::string(255, 'x')));
     Write("cdf", "widest.cdf", Card(std::vector<std::string>(14, std::string(20, 'z')), "grande"));

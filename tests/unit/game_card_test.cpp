@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "card_fixture.h"
 #include "game/model/card.h"
+#include "game/model/safewrite.h"
 #include "platform/dos.h"
 #include "test_support.h"
 
@@ -530,13 +532,15 @@ TEST_F(CardFiles, AFailedSaveLeavesTheOldProgressWhole) {
     std::string path = dos::HostPathForRead(".\\data\\cdf\\PROVA.sav");
     std::string old = testsupport::ReadHostFile(path);
 
-    // The new file cannot be created beside the old one.
-    fs::create_directories(fs::path(path).parent_path() / "PROVA.$$$");
+    // The new file cannot be put in place: the old one stays as it was.
+    safewrite::StepHook = [](int step) { return step == safewrite::kRename ? ENOSPC : 0; };
     fixture::Enter(s, {"xxx#x", ".#...", "...#."});
-    EXPECT_EQ(s.Save(), 1);
+    EXPECT_EQ(s.Save(), cardcode::kNotReplaced);
+    safewrite::StepHook = nullptr;
     EXPECT_EQ(testsupport::ReadHostFile(path), old);
-    fs::remove(fs::path(path).parent_path() / "PROVA.$$$");
 
+    // A folder in the place of the old fixed temporary blocks nothing.
+    fs::create_directories(fs::path(path).parent_path() / "PROVA.$$$");
     EXPECT_EQ(s.Save(), 0);
     EXPECT_NE(testsupport::ReadHostFile(path), old);
 

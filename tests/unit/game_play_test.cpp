@@ -256,8 +256,12 @@ TEST(OptionPanel, ValueColumnShowsTheSettingsInForce) {
     EXPECT_EQ(panel::RowValue(2).text, "controllato");
     Action = 3;
     EXPECT_EQ(panel::RowValue(8).text, "del-all");
-    ViewErr = 0;
-    EXPECT_EQ(panel::RowValue(3).text, "nessuno");
+    // The error row names what F5 shows: 1 the words view, 2 the letters view.
+    const char* const err_names[] = {"nessuno", "parole", "lettere"};
+    for (uint8_t v = 0; v < 3; v++) {
+        ViewErr = v;
+        EXPECT_EQ(panel::RowValue(3).text, err_names[v]) << "ViewErr " << int(v);
+    }
     HelpEnab = 0;
     EXPECT_EQ(panel::RowValue(0).text, "off");
     NumHelpTemp = saved[0];
@@ -279,6 +283,24 @@ TEST(BackgroundChooser, UpAndDownWrapBetween1And11) {
     uint8_t n = 1;
     for (int i = 0; i < 11; ++i) n = panel::NextSfondo(n, kKeyDown);
     EXPECT_EQ(n, 1);
+}
+
+TEST(MovableBox, TheBoxMovesByThePointersMotionFromWhereItStands) {
+    // A 200 x 100 box at (300, 200), the pointer 100 pixels away at (400, 300).
+    boxes::Drag d = boxes::StartDrag(300, 200, 400, 300, 200, 100, 800, 600);
+    boxes::DragTo(d, 405, 300);
+    EXPECT_EQ(d.box_x, 305);
+    EXPECT_EQ(d.box_y, 200);
+    // A fast move is followed 10 pixels per pass until the box has caught up.
+    boxes::DragTo(d, 405, 240);
+    EXPECT_EQ(d.box_y, 190);
+    for (int pass = 0; pass < 10; ++pass) boxes::DragTo(d, 405, 240);
+    EXPECT_EQ(d.box_y, 140);
+    // At the right edge (800 - 200 - 10) the box stops; the way back moves it at once.
+    for (int pass = 0; pass < 40; ++pass) boxes::DragTo(d, 900, 240);
+    EXPECT_EQ(d.box_x, 590);
+    boxes::DragTo(d, 895, 240);
+    EXPECT_EQ(d.box_x, 585);
 }
 
 TEST(MovableBox, StepsAreLimitedTo10PixelsAndTheAreasDoNotOverlap) {

@@ -3,7 +3,10 @@
 // selection, the help counter, the name fields and the list clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game/shell/chooser.h"
 #include "game/shell/credits.h"
@@ -214,6 +217,66 @@ TEST(CrosswordChooser, EnterNeedsASelectionEscapeAlwaysCancels) {
     EXPECT_EQ(chooser::KeyCode(kEsc, -1), 5);
     EXPECT_EQ(chooser::KeyCode(kEsc, 3), 5);
     EXPECT_EQ(chooser::KeyCode(kDown, 3), 0);
+}
+
+TEST(CrosswordChooser, ListKeysMoveTheSelectionAndTheWindowFollows) {
+    constexpr int kHome = 1071, kEnd = 1079;
+    struct Case {
+        int selected, key, count, to;
+    } cases[] = {
+        {-1, kDown, 41, 0},  {-1, kUp, 41, 0},   {-1, kEnd, 41, 40},  {-1, kPgDn, 41, 0},   // nothing picked yet
+        {0, kUp, 41, 0},     {0, kDown, 41, 1},  {40, kDown, 41, 40}, {3, kPgDn, 41, 9},
+        {38, kPgDn, 41, 40}, {4, kPgUp, 41, 0},  {20, kHome, 41, 0},  {20, kEnd, 41, 40},
+        {5, kEnter, 41, 5},  {5, 'a', 41, 5},    {-1, kDown, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chooser::MoveSelection(c.selected, c.key, c.count), c.to) << "from " << c.selected << " key " << c.key;
+    // The window shows the selection with as few rows of scrolling as possible.
+    EXPECT_EQ(chooser::Follow(0, 5, 41), 0);
+    EXPECT_EQ(chooser::Follow(0, 6, 41), 1);
+    EXPECT_EQ(chooser::Follow(0, 40, 41), 35);
+    EXPECT_EQ(chooser::Follow(35, 2, 41), 2);
+    EXPECT_EQ(chooser::Follow(3, -1, 41), 3);
+    EXPECT_EQ(chooser::Follow(0, 2, 4), 0);
+    // The wheel scrolls the window, held within the list.
+    EXPECT_EQ(chooser::WheelFirst(0, 3, 41), 3);
+    EXPECT_EQ(chooser::WheelFirst(2, -3, 41), 0);
+    EXPECT_EQ(chooser::WheelFirst(33, 5, 41), 35);
+    EXPECT_EQ(chooser::WheelFirst(0, 2, 4), 0);
+}
+
+TEST(CrosswordChooser, EasyCardsFirstThenByNumberWhateverTheNames) {
+    struct Card {
+        const char* name;
+        const char* descr;
+    } cards[] = {
+        {"DIFFIC01", "Difficile - Schema 15x13"}, {"MEDIO10", "Media - Schema 14x12"},
+        {"FACILE10", "Facile - Schema 10x9"},     {"FACILE02", "Facile - Schema 7x7"},
+        {"ZETA3", "facile, per cominciare"},      {"MEDIO2", ""},                        // level from the name
+        {"PROVA", "Una scheda qualunque"},        {"ALFA", ""},                          // no level: last, by name
+        {"X1", "Difficile"},
+    };
+    std::vector<chooser::CardKey> keys;
+    for (const Card& c : cards) keys.push_back({chooser::Level(c.descr, c.name), chooser::Number(c.name), c.name});
+    std::stable_sort(keys.begin(), keys.end(), chooser::Before);
+    std::vector<std::string> order;
+    for (const auto& k : keys) order.push_back(k.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"FACILE02", "ZETA3", "FACILE10", "MEDIO2", "MEDIO10", "DIFFIC01", "X1",
+                                                "ALFA", "PROVA"}));
+}
+
+TEST(PlayerChooser, HomeEndAndTheWheelScrollWithinTheList) {
+    EXPECT_EQ(plchoose::KeyCode(1071, -1), plchoose::kCodeTop);
+    EXPECT_EQ(plchoose::KeyCode(1079, 2), plchoose::kCodeBottom);
+    plchoose::List l;
+    l.NumPlayer = 20;
+    EXPECT_TRUE(plchoose::ScrollTo(l, 100));
+    EXPECT_EQ(l.CntPlayer, 13);
+    EXPECT_FALSE(plchoose::ScrollTo(l, 13));
+    EXPECT_TRUE(plchoose::ScrollTo(l, -4));
+    EXPECT_EQ(l.CntPlayer, 0);
+    l.NumPlayer = 5;
+    EXPECT_FALSE(plchoose::ScrollTo(l, 3));
 }
 
 TEST(Credits, TenLinesWithTheirGaps) {

@@ -2,9 +2,11 @@
 // checks, short files, and writing that never loses the old file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
+#include "game/model/safewrite.h"
 #include "game/model/settings.h"
 #include "platform/dos.h"
 #include "test_support.h"
@@ -99,14 +101,17 @@ TEST_F(OptionFile, AFailedSaveLeavesTheOldFileWhole) {
     SaveOpt(".\\player\\mario\\option.opt");
     std::string old = Read(".\\player\\mario\\option.opt");
     ASSERT_EQ(old, std::string("\0\0\1\0\0\5", 6));
-    fs::create_directories(user_ + "/PLAYER/MARIO/OPTION.$$$");
     InsMode = 3;
-    SaveOpt(".\\player\\mario\\option.opt");
+    safewrite::StepHook = [](int step) { return step == safewrite::kCommit ? ENOSPC : 0; };
+    EXPECT_NE(SaveOpt(".\\player\\mario\\option.opt"), 0);
+    safewrite::StepHook = nullptr;
     EXPECT_EQ(Read(".\\player\\mario\\option.opt"), old);
-    fs::remove(user_ + "/PLAYER/MARIO/OPTION.$$$");
-    SaveOpt(".\\player\\mario\\option.opt");
+    EXPECT_EQ(safewrite::LastFailure().err, ENOSPC);
+    // A folder at the old fixed temporary's name blocks nothing.
+    fs::create_directories(user_ + "/PLAYER/MARIO/OPTION.$$$");
+    EXPECT_EQ(SaveOpt(".\\player\\mario\\option.opt"), 0);
     EXPECT_EQ(Read(".\\player\\mario\\option.opt"), std::string("\0\0\3\0\0\5", 6));
-    EXPECT_FALSE(dos::exists(".\\player\\mario\\option.$$$"));
+    EXPECT_EQ(fs::directory_iterator(user_ + "/PLAYER/MARIO/OPTION.$$$"), fs::directory_iterator());
 }
 
 }  // namespace

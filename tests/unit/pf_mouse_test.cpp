@@ -1,5 +1,5 @@
 // The mouse driver: presence, press and release counters per button, button
-// status, motion counters in mickeys and what a reset clears.
+// status, motion counters in mickeys, the wheel and what a reset clears.
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
@@ -78,6 +78,20 @@ TEST(MouseDriver, MotionCountersResetOnReadAndOnReset) {
     EXPECT_EQ(Mouse(0x0B).cx, 0);
     EXPECT_EQ(Mouse(5, 0).bx, 0);
     EXPECT_EQ(Mouse(3).bx, 1);                  // still held after the reset
+}
+
+TEST(MouseDriver, WheelNotchesComeInBHOfStatusOnce) {
+    testsupport::BootTestMachine();
+    Mouse(0);
+    pc::MouseButton(0, true);
+    pc::MouseWheel(2);
+    pc::MouseWheel(1);
+    pc::Regs r = Mouse(3);
+    EXPECT_EQ(r.bx & 0xFF, 1);                  // the held button, apart
+    EXPECT_EQ(int8_t(r.bx >> 8), 3);
+    EXPECT_EQ(Mouse(3).bx >> 8, 0);             // read once
+    pc::MouseWheel(-200);                       // beyond a byte: held to -128
+    EXPECT_EQ(int8_t(Mouse(3).bx >> 8), -128);
 }
 
 TEST(MouseDriver, ButtonChangeIsPendingUntilSeen) {

@@ -75,6 +75,14 @@ TEST(ScriptParse, CountsTextAndClicksExpand) {
     EXPECT_EQ(s[11].kind, Kind::Release);
 }
 
+TEST(ScriptParse, TheWheelTurnsBothWays) {
+    auto s = Parse("wheel 3\nwheel -2\n");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].kind, Kind::Wheel);
+    EXPECT_EQ(s[0].notches, 3);
+    EXPECT_EQ(s[1].notches, -2);
+}
+
 TEST(ScriptParse, CommentsNeedASpaceBeforeTheHash) {
     auto s = Parse("type a#b   # typed up to here\n  key Esc\t# trailing\r\n#key Enter\n");
     ASSERT_EQ(s.size(), 4u);
@@ -116,6 +124,9 @@ TEST(ScriptParse, ErrorsNameTheLine) {
         {"shot ../escape\n", 1, "shot takes"},
         {"shot .hidden\n", 1, "shot takes"},
         {"shot a/b\n", 1, "shot takes"},
+        {"wheel\n", 1, "wheel takes"},
+        {"wheel 0\n", 1, "wheel takes"},
+        {"wheel 101\n", 1, "wheel takes"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptStep> steps;
@@ -137,6 +148,7 @@ TEST(ScriptKeys, NamesGiveBiosCodes) {
         {"ShiftDel", 0x532E}, {"F1", 0x3B00},    {"f10", 0x4400},       {"ShiftF1", 0x5400},
         {"ShiftF10", 0x5D00}, {"a", 0x1E61},     {"A", 0x1E41},         {"n", 0x316E},
         {"1", 0x0231},      {".", 0x342E},       {"\xC3\xA8", 0x1A8A},  // è
+        {"Home", 0x4700},   {"end", 0x4F00},
     };
     for (const Case& c : cases) {
         auto code = pc::KeyByName(c.name);
@@ -144,7 +156,7 @@ TEST(ScriptKeys, NamesGiveBiosCodes) {
         EXPECT_EQ(*code, c.code) << c.name;
     }
     EXPECT_FALSE(pc::KeyByName("ShiftF11"));
-    EXPECT_FALSE(pc::KeyByName("Home"));
+    EXPECT_FALSE(pc::KeyByName("Insert"));
     EXPECT_FALSE(pc::KeyForChar(0x7F));
     EXPECT_FALSE(pc::KeyForChar('\n'));
 }

@@ -247,15 +247,16 @@ TEST(IpuzImport, CluesFollowTheFilesNumbersToTheirCells) {
 }
 
 TEST(IpuzImport, TextsBecomeTheGamesCodePage) {
-    Imported r = FromIpuz(Ipuz(R"([[1,"L’astro <i>del</i> giorno &amp; “caldo”…"],[4,"Un’ora: 3,50 €"],[6,"Eroe à la Dumas: Athós"]])",
-                               kDownPairs, R"(,"title":"<b>Città</b> & ñandú")"));
+    Imported r = FromIpuz(Ipuz(R"([[1,"L’astro <i>del</i> giorno &amp; “caldo”…"],[4,"Un’ora: 3,50 €"],[6,"Eroe à la Dumas: ATHÓS"]])",
+                               kDownPairs, R"(,"title":"<b>Città</b> & Ñandú")"));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.card.across[1], "L'astro del giorno & \"caldo\"...");
     EXPECT_EQ(r.card.across[4], "Un'ora: 3,50 euro");
-    EXPECT_EQ(r.card.across[6], "Eroe \x85 la Dumas: Athos");
-    EXPECT_EQ(r.card.descr, "Citt\x85" " & nandu");
+    // Small foreign letters are drawn; capitals the font lacks lose their accent.
+    EXPECT_EQ(r.card.across[6], "Eroe \x85 la Dumas: ATHOS");
+    EXPECT_EQ(r.card.descr, "Citt\x85" " & Nand\xA3");
     ASSERT_FALSE(r.notes.empty());
-    EXPECT_EQ(r.notes[0], "characters the game cannot show were replaced: ’ “ ” … € ó ñ ú");
+    EXPECT_EQ(r.notes[0], "characters the game cannot show were replaced: ’ “ ” … € Ó Ñ");
 }
 
 TEST(IpuzImport, RefusesWithOneReason) {

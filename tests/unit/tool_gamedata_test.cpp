@@ -288,6 +288,18 @@ Bytes PcxPalette(const std::string& rel) {
     return pal;
 }
 
+TEST_F(GameData, ColourZeroIsBlackOnEveryScreenThatCurtainsAndWipesCover) {
+    // The wipes into the player chooser and the options draw colour 0 over
+    // the menu, the curtain into play over the crossword chooser, the clears
+    // of play and credits over their own pictures.
+    for (const char* rel : {"gfx/mainmenu.pcx", "gfx/player.pcx", "gfx/option.pcx", "gfx/scheda.pcx", "gfx/split.pcx",
+                            "gfx/quorvels.pcx"}) {
+        Bytes pal = PcxPalette(rel);
+        ASSERT_GE(pal.size(), 3u) << rel;
+        EXPECT_EQ(pal[0] | pal[1] | pal[2], 0) << rel << ": colour 0 is not black";
+    }
+}
+
 TEST_F(GameData, PicturesShownTogetherShareTheirPalette) {
     auto img = Members("gfx/image.mff");
     ASSERT_EQ(img.size(), 117u);
@@ -312,7 +324,7 @@ TEST_F(GameData, PicturesShownTogetherShareTheirPalette) {
 
 TEST_F(GameData, PlayerChooserSpotsLieOnItsControls) {
     auto hot = Hot("gfx/player.hot");
-    ASSERT_EQ(hot.size(), 17u);
+    ASSERT_EQ(hot.size(), 21u);
     auto m = Members("gfx/player.mff");
     ASSERT_EQ(m.size(), 10u);
     size_t total = 0;
@@ -341,11 +353,19 @@ TEST_F(GameData, PlayerChooserSpotsLieOnItsControls) {
         EXPECT_EQ(hot[10 + r].y1, 253 + 30 * r);
         EXPECT_EQ(size_of(hot[10 + r]), std::make_pair(200, 25));
     }
+    // Each button's label, right of its ball and within its highlight, presses it.
+    for (int b = 0; b < 4; ++b) {
+        const HOT& l = hot[17 + b];
+        EXPECT_EQ(l.Code, 7 + b);
+        EXPECT_EQ(l.x1, hot[6 + b].x2 + 1);
+        EXPECT_TRUE(l.x2 <= hot[b].x2 && l.y1 == hot[b].y1 && l.y2 == hot[b].y2) << "label " << b;
+        EXPECT_GT(Colours(pcx, l), 4u) << "label " << b;
+    }
 }
 
 TEST_F(GameData, OptionsSpotsLieOnItsControls) {
     auto hot = Hot("gfx/option.hot");
-    ASSERT_EQ(hot.size(), 24u);
+    ASSERT_EQ(hot.size(), 34u);
     auto m = Members("gfx/option.mff");
     ASSERT_EQ(m.size(), 19u);
     size_t total = 0;
@@ -357,6 +377,15 @@ TEST_F(GameData, OptionsSpotsLieOnItsControls) {
     for (int i = 0; i < 24; ++i) {
         EXPECT_EQ(hot[i].Code, i + 1);
         EXPECT_GT(Colours(pcx, hot[i]), 4u) << "entry " << i << " is on a flat area";
+    }
+    // Labels and icons press their buttons; the checks' labels toggle them.
+    const int label_codes[10] = {5, 5, 6, 6, 7, 7, 8, 8, 23, 24};
+    for (int i = 0; i < 10; ++i) {
+        const HOT& l = hot[24 + i];
+        EXPECT_EQ(l.Code, label_codes[i]) << "label " << i;
+        EXPECT_GT(Colours(pcx, l), 4u) << "label " << i << " is on a flat area";
+        const HOT& own = hot[label_codes[i] - 1];
+        EXPECT_TRUE(l.y1 == own.y1 || l.y1 == own.y1 + 7) << "label " << i << " beside its control";
     }
     // The state images painted at their entries, and the masks of the presses.
     for (int b = 0; b < 4; ++b) EXPECT_EQ(img(b + 1), size_of(hot[b]));

@@ -1,9 +1,11 @@
 // The crossword library of assets/cards: every card is playable as the game
 // loads it from .\data\cdf\, binds a definition to every word start, uses only
-// listed words, and its source comes back from its bytes.
+// listed words, keeps the limits of its level and of the library, prints in
+// font1, and its source comes back from its bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -49,15 +51,19 @@ const std::vector<LibraryCard>& Library() {
     return cards;
 }
 
-std::set<std::string> ListedWords() {
+cardsrc::WordList Words() {
     cardsrc::WordList list;
     for (const auto& e : fs::directory_iterator(fs::path(TESSELLA_SOURCE_DIR) / "assets" / "words")) {
         if (e.path().extension() != ".tsv") continue;
         std::vector<Diag> diags;
         EXPECT_TRUE(cardsrc::ParseWordList(testsupport::ReadHostFile(e.path().string()), list, diags)) << e.path();
     }
+    return list;
+}
+
+std::set<std::string> ListedWords() {
     std::set<std::string> words;
-    for (const cardsrc::Entry& e : list.entries) words.insert(e.word);
+    for (const cardsrc::Entry& e : Words().entries) words.insert(e.word);
     return words;
 }
 
@@ -65,24 +71,58 @@ std::set<std::string> ListedWords() {
 
 TEST(Library, SizesLevelsAndNames) {
     const auto& cards = Library();
-    ASSERT_GE(cards.size(), 40u);
+    ASSERT_GE(cards.size(), 100u);
     std::map<std::string, int> levels;
-    int smallest = 1 << 30, largest = 0;
+    std::set<std::string> sizes;
     for (const LibraryCard& c : cards) {
         ASSERT_FALSE(c.bytes.empty()) << c.name;
         EXPECT_TRUE(cardsrc::ValidCardName(c.name)) << c.name;
-        const std::string& d = c.card.descr;
-        std::string level = d.rfind("Facile", 0) == 0 ? "facile" : d.rfind("Media", 0) == 0 ? "medio" : d.rfind("Difficile", 0) == 0 ? "diffic" : "";
-        ASSERT_FALSE(level.empty()) << c.name << ": the description names the level";
-        EXPECT_EQ(c.name.substr(0, level.size()), level) << c.name;
-        ++levels[level];
-        smallest = std::min(smallest, c.card.larg * c.card.alt);
-        largest = std::max(largest, c.card.larg * c.card.alt);
+        static const char* kPrefix[] = {"", "facile", "medio", "diffic"};
+        int level = cardsrc::LevelOf(c.card);
+        ASSERT_NE(level, 0) << c.name << ": the description names the level";
+        EXPECT_EQ(c.name.substr(0, std::strlen(kPrefix[level])), kPrefix[level]) << c.name << ": the name shows the level";
+        ++levels[kPrefix[level]];
+        sizes.insert(std::to_string(c.card.larg) + "x" + std::to_string(c.card.alt));
     }
-    EXPECT_EQ(levels.size(), 3u);
-    for (const auto& [level, count] : levels) EXPECT_GE(count, 10) << level;
-    EXPECT_LE(smallest, 7 * 7);
-    EXPECT_EQ(largest, cardsrc::kMaxLarg * cardsrc::kMaxAlt);
+    EXPECT_GE(levels["facile"], 35);
+    EXPECT_GE(levels["medio"], 35);
+    EXPECT_GE(levels["diffic"], 30);
+    for (const char* size : {"9x9", "13x9", "13x11", "15x11", "16x12", "18x13", "20x14"}) EXPECT_TRUE(sizes.count(size)) << size;
+}
+
+TEST(Library, EveryCardKeepsTheLimitsOfItsLevel) {
+    cardsrc::WordList list = Words();
+    for (const LibraryCard& c : Library()) {
+        std::vector<Diag> diags;
+        cardsrc::CheckLimits(c.card, &list, diags);
+        for (const Diag& d : diags) ADD_FAILURE() << c.name << ": " << d.message;
+    }
+}
+
+TEST(Library, NoAnswerOrPairIsWornOut) {
+    std::map<std::string, int> cardsOf;
+    std::map<std::pair<std::string, std::string>, int> pairs;
+    for (const LibraryCard& c : Library()) {
+        std::set<std::string> seen;
+        for (const cardsrc::Answer& a : cardsrc::AnswersOf(c.card)) {
+            if (seen.insert(a.word).second) ++cardsOf[a.word];
+            ++pairs[{a.word, (a.across ? c.card.across : c.card.down).at(a.number)}];
+        }
+    }
+    size_t cards = Library().size();
+    for (const auto& [word, n] : cardsOf) EXPECT_LE(size_t(n) * 100, cards * cardsrc::kMaxAnswerSharePercent) << word << " in " << n << " cards";
+    for (const auto& [pair, n] : pairs) EXPECT_LE(n, cardsrc::kMaxPairUses) << pair.first << ": " << cardsrc::Cp850ToUtf8(pair.second);
+}
+
+TEST(Library, Font1DrawsEveryDefinition) {
+    fs::path font = fs::path(TESSELLA_DATA_DIR) / "misc" / "font1.fnt";
+    if (!fs::exists(font)) GTEST_SKIP() << "game data not built";
+    std::vector<bool> drawable = cardsrc::FontCodes(testsupport::ReadHostFile(font.string()));
+    ASSERT_EQ(drawable.size(), 256u);
+    for (const LibraryCard& c : Library())
+        for (int dir = 0; dir < 2; ++dir)
+            for (const auto& [num, def] : dir == 0 ? c.card.across : c.card.down)
+                for (unsigned char ch : def) EXPECT_TRUE(drawable[ch]) << c.name << " " << num << ": " << cardsrc::Cp850ToUtf8(def);
 }
 
 TEST(Library, EveryCardLoadsFromTheLibraryAndBindsItsDefinitions) {
@@ -174,7 +214,7 @@ TEST(Library, SourceOfEveryCardRebuildsItsBytes) {
 
 TEST(Library, BuiltGameDataMatchesTheSources) {
     fs::path built = fs::path(TESSELLA_DATA_DIR) / "data" / "cdf";
-    if (!fs::exists(built / "facile01.cdf")) GTEST_SKIP() << "game data not built";
+    if (!fs::exists(built / (Library().front().name + ".cdf"))) GTEST_SKIP() << "game data not built";
     for (const LibraryCard& c : Library()) {
         std::string bytes = testsupport::ReadHostFile((built / (c.name + ".cdf")).string());
         EXPECT_EQ(bytes, std::string(c.bytes.begin(), c.bytes.end())) << c.name;

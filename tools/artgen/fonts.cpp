@@ -8,21 +8,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "fontchars.h"
 #include "paint.h"
 
 namespace art {
 
 namespace {
 
-struct Accented {
-    uint8_t code;
-    uint32_t uc;
-};
-// The Italian accented letters of code page 850.
-const Accented kAccented[] = {
-    {0x85, 0xE0}, {0x8A, 0xE8}, {0x82, 0xE9}, {0x8D, 0xEC}, {0x95, 0xF2}, {0x97, 0xF9},
-    {0xB7, 0xC0}, {0xD4, 0xC8}, {0x90, 0xC9}, {0xDE, 0xCC}, {0xE3, 0xD2}, {0xEB, 0xD9},
-};
+using Accented = fontchars::HighChar;
+constexpr auto& kAccented = fontchars::kHighChars;
 
 FT_Library Lib() {
     static FT_Library lib = nullptr;

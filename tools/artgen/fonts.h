@@ -13,8 +13,9 @@
 
 namespace art {
 
-// The characters every font has: printable ASCII and the Italian accented
-// letters of code page 850.
+// The characters every font has: printable ASCII, the Italian accented
+// letters of code page 850, the guillemets « », the degree sign and the small
+// accented letters of foreign names (126 glyphs: a font holds at most 127).
 std::vector<uint8_t> FontCharset();
 // The Unicode character of a CP850 code of that set.
 uint32_t Cp850ToUnicode(uint8_t code);

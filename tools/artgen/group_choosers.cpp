@@ -197,6 +197,9 @@ void Player(const Out& out, const Sources& src) {
     spots.push_back(down.Spot(1, 6));
     for (int i = 0; i < 4; ++i) spots.push_back(gems[i].Spot(1, 7 + i));
     for (int i = 0; i < 7; ++i) spots.push_back(Rect{180, 253 + 30 * i, 200, 25}.Spot(1, 25 + i));
+    // A click on a button's label presses it as a click on its ball does.
+    for (int i = 0; i < 4; ++i)
+        spots.push_back(Rect{gems[i].x + gems[i].w, buttons[i].y, buttons[i].w - gems[i].w, buttons[i].h}.Spot(1, 7 + i));
     out.Bytes("gfx/player.hot", HotBytes(spots));
 
     Indexed mock = lit_i;
@@ -363,6 +366,19 @@ void Options(const Out& out, const Sources& src) {
     spots.push_back(minus.Spot(1, 22));
     spots.push_back(checks[0].Spot(1, 23));
     spots.push_back(checks[1].Spot(1, 24));
+    // Clicks on the labels (and the icons) of the buttons and the checks
+    // act as clicks on their controls.
+    for (int i = 0; i < 4; ++i) {
+        bool right = i < 2;
+        int x1 = right ? buttons[i].x : gems[i].x + gems[i].w;
+        int x2 = right ? gems[i].x - 1 : buttons[i].x + buttons[i].w - 1;
+        spots.push_back(Rect{x1, buttons[i].y, x2 - x1 + 1, buttons[i].h}.Spot(1, 5 + i));
+        spots.push_back(icons[i].Spot(1, 5 + i));
+    }
+    for (int k = 0; k < 2; ++k) {
+        int w = int(std::ceil(TextWidth(cr, Face::SansBold, 13, t[k ? "options.exact" : "options.solution"])));
+        spots.push_back(Rect{checks[k].x + checks[k].w, checks[k].y, 10 + w + 4, checks[k].h}.Spot(1, 23 + k));
+    }
     out.Bytes("gfx/option.hot", HotBytes(spots));
 
     // Review: the first mode, the second error view, both marks and "07".

@@ -1,6 +1,8 @@
 // Foreign crosswords into cards: folding, text conversion and clue binding.
 #include "cardimport.h"
 
+#include "fontchars.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -83,12 +85,12 @@ char BaseLetter(long cp) {
     return 0;
 }
 
-// The accented letters font1 draws, and the guillemets.
-const long kDrawnHigh[] = {0xE0, 0xE8, 0xE9, 0xEC, 0xF2, 0xF9, 0xC0, 0xC8, 0xC9, 0xCC, 0xD2, 0xD9, 0xAB, 0xBB};
+// The characters font1 draws.
 
 bool DrawnCodePoint(long cp) {
     if (cp >= 0x20 && cp < 0x7F) return true;
-    return std::find(std::begin(kDrawnHigh), std::end(kDrawnHigh), cp) != std::end(kDrawnHigh);
+    return std::any_of(std::begin(fontchars::kHighChars), std::end(fontchars::kHighChars),
+                       [cp](const fontchars::HighChar& h) { return long(h.uc) == cp; });
 }
 
 // The plain form of typographic characters.

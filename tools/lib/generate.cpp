@@ -220,8 +220,9 @@ bool IsCode(const std::string& answer, const std::string& definition, const Word
                 if (e.definitions[d] == definition) return e.codes[d];
         }
     }
+    // A definition the list does not hold: by its words.
     std::string f = " " + Fold(definition) + " ";
-    for (const char* start : {" sigla ", " simbolo ", " iniziali ", " abbreviazione ", " acronimo "})
+    for (const char* start : {" sigla ", " simbolo chimico ", " iniziali ", " abbreviazione ", " acronimo "})
         if (f.rfind(start, 0) == 0) return true;
     return f.find(" in breve ") != std::string::npos;
 }
@@ -412,9 +413,11 @@ public:
         Conflict c;
         return Search(c);
     }
-    // What puts a word back in the order: uses by other cards, a definition
-    // only of a neighbouring level.
-    int Weight(int entry) const { return info_[entry].uses + (info_[entry].offLevel ? 3 : 0); }
+    // What puts a word back in the order: a definition only of a
+    // neighbouring level. Uses by other cards do not: ranking by them left
+    // the fill with rare letters and no way through; the caps on uses keep
+    // the library varied.
+    int Weight(int entry) const { return info_[entry].offLevel ? 3 : 0; }
     const std::vector<Slot>& Slots() const { return slots_; }
     int Assigned(size_t s) const { return assigned_[s]; }
     char Letter(size_t cell) const { return letters_[cell]; }
@@ -538,8 +541,9 @@ private:
             conflict = acc;
             return false;
         }
+        // Forty of them at random: picking the least used instead would leave
+        // the rare letters, which no crossing takes.
         rng_.Shuffle(cands);
-        std::stable_sort(cands.begin(), cands.end(), [&](int a, int b) { return Weight(a) < Weight(b); });
         if (cands.size() > 40) cands.resize(40);
         std::vector<std::pair<double, int>> scored;
         owner_[best] = best;
@@ -564,7 +568,7 @@ private:
                 Unplace(size_t(best), changed);
                 continue;
             }
-            scored.push_back({score - std::log(1.0 + Weight(e)), e});
+            scored.push_back({score - 0.5 * std::log(1.0 + Weight(e)), e});
         }
         if (scored.empty()) ++fails_[best];
         std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -934,6 +938,7 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
     int maxBlacks = o.larg * o.alt * std::max(o.blackPercent, 0) / 100;
     std::string pattern;
     bool fresh = true;
+    int unlabeled = 0;  // fills left without definitions of the level and limits
     for (int attempt = 0; attempt < o.attempts; ++attempt) {
         if (!o.pattern.empty()) {
             pattern = o.pattern;
@@ -969,9 +974,11 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         for (size_t i = 0; i < pattern.size(); ++i) out.grid[i] = pattern[i] == '#' ? 0 : filler.Letter(i);
         Numbering n = NumberGrid(out.larg, out.alt, out.grid);
         // One definition per answer: of the level, none naming another
-        // answer, no text twice in the card where the list allows; plain ones before codes, the pairs
+        // answer, no text twice in the card where the list allows; plain ones
+        // before codes, then the level's own before a neighbour's, the pairs
         // other cards use least first, then the seed's choice.
         std::set<std::string> given;
+        int codes = 0;
         bool complete = true;
         for (size_t s = 0; s < filler.Slots().size() && complete; ++s) {
             const Slot& slot = filler.Slots()[s];
@@ -985,7 +992,7 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
                 return u == o.usage->pairs.end() ? 0 : u->second;
             };
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return std::tuple(!(e.levels[a] & bit), int(e.codes[a]), pairUses(a)) < std::tuple(!(e.levels[b] & bit), int(e.codes[b]), pairUses(b));
+                return std::tuple(int(e.codes[a]), !(e.levels[a] & bit), pairUses(a)) < std::tuple(int(e.codes[b]), !(e.levels[b] & bit), pairUses(b));
             });
             // A text the card already has only when nothing else is left.
             int pick = -1, repeat = -1;
@@ -1010,9 +1017,13 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
                 break;
             }
             given.insert(e.definitions[pick]);
+            codes += e.codes[size_t(pick)];
             (slot.across ? out.across : out.down)[n.number[slot.cells[0]]] = e.definitions[pick];
         }
-        if (!complete) continue;
+        if (!complete || codes > maxCodes) {
+            ++unlabeled;
+            continue;
+        }
         card = out;
         return true;
     }
@@ -1022,6 +1033,8 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         return false;
     }
     error = "no fill found in " + std::to_string(o.attempts) + " tries";
+    if (unlabeled)
+        error += " (" + std::to_string(unlabeled) + " fills found no definitions naming no other answer within the code limit)";
     if (!blocked.empty()) {
         auto worst = std::max_element(blocked.begin(), blocked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         error += "; the slot that blocks: " + worst->first + ", left without a word " + std::to_string(worst->second) + " times";

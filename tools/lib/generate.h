@@ -124,9 +124,9 @@ int LevelOf(const Card& card);
 // word, or (answers of four letters or more) a word with its first four letters.
 bool SharesRoot(const std::string& definition, const std::string& answer);
 
-// True when an answer is a code under this definition: marked so in the list
-// (when one is given), or defined as one ("Sigla di...", "Simbolo...",
-// "Iniziali...", "... in breve").
+// True when an answer is a code under this definition: as the list marks the
+// pair (when one is given and holds it), else when it is defined as one
+// ("Sigla di...", "Simbolo chimico...", "Iniziali...", "... in breve").
 bool IsCode(const std::string& answer, const std::string& definition, const WordList* list);
 
 // The figures the library's limits speak of.
