@@ -10,3 +10,19 @@ foreach(src ${CARD_SOURCES})
     VERBATIM)
   list(APPEND GAMEDATA_OUTPUTS ${out})
 endforeach()
+
+# A card whose source is gone leaves the built library too, so that a build
+# tree never offers a card the sources no longer have. The glob above reruns
+# this at every change of the set of sources.
+set(CARD_NAMES "")
+foreach(src ${CARD_SOURCES})
+  get_filename_component(card ${src} NAME_WE)
+  list(APPEND CARD_NAMES ${card})
+endforeach()
+file(GLOB BUILT_CARDS ${GAMEDATA_DIR}/data/cdf/*.cdf)
+foreach(built ${BUILT_CARDS})
+  get_filename_component(card ${built} NAME_WE)
+  if(NOT card IN_LIST CARD_NAMES)
+    file(REMOVE ${built})
+  endif()
+endforeach()
