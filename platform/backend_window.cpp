@@ -2,8 +2,10 @@
 // scaled by an integer and letterboxed, and turns the host's keys, pointer
 // and buttons into BIOS key codes and mouse-driver input. The window opens at
 // the first graphics frame and hides while the machine is in text mode.
-// Where OpenGL would only be a software rasteriser, SDL's own software
-// renderer draws instead, at a fraction of the memory and processor time.
+// Where OpenGL would only be a software rasteriser, the page goes straight
+// into the window's own surface instead (SDL's software renderer when that
+// surface is not 32-bit), only the band of rows that changed, at a fraction of
+// the memory and processor time.
 #include <SDL.h>
 
 #include <unistd.h>

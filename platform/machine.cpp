@@ -202,7 +202,7 @@ bool Machine::DirectRows(RowsOp op, uint32_t offset, uint32_t pitch, uint32_t wi
     if (op != RowsOp::Read) touched = true;
     if (moves) {
         if (window_shared) {
-            MapWindow(final_bank);
+            if (final_bank != bank) MapWindow(final_bank);
         } else {
             bank = final_bank;
             ReloadWindow();

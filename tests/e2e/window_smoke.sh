@@ -232,6 +232,11 @@ start_xvfb
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
 
+# In the sanitizer build: the D-Bus library that SDL uses keeps a buffer to
+# the end of the process, which is not ours to free.
+printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 xdo mousemove 0 0
 "$TESSELLA_BIN" --user "$user" --data "$DATA_DIR" fast > "$work/game.out" 2> "$work/game.err" &
 game_pid=$!

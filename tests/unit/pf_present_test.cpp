@@ -1,12 +1,16 @@
 // Presenting the display: the 6-bit to 8-bit palette table, the ARGB
-// conversion, the window's letterbox and the mapping of the host pointer into
-// screen pixels and mickeys.
+// conversion, what the machine hands its backend and when, the window's
+// letterbox and the mapping of the host pointer into screen pixels and
+// mickeys.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/present.h"
+#include "test_support.h"
 
 namespace {
 
@@ -115,6 +119,81 @@ TEST(WindowGeometry, MickeysCountWhatTheDriverStillHolds) {
     EXPECT_EQ(pc::MickeysToward({400, 300}, {165, 136}, {0, 0}), (pc::Point{235, 164}));
     EXPECT_EQ(pc::MickeysToward({400, 300}, {165, 136}, {10, -5}), (pc::Point{225, 169}));
     EXPECT_EQ(pc::MickeysToward({0, 0}, {799, 599}, {0, 0}), (pc::Point{-799, -599}));
+}
+
+// A backend on a clock the test moves, recording what it is given.
+class RecordingBackend final : public pc::Backend {
+public:
+    struct Shown {
+        int top, rows;   // rows -1: the whole frame
+        bool operator==(const Shown&) const = default;
+    };
+    uint64_t now = 0;
+    std::vector<Shown>* log = nullptr;
+    uint64_t Now() override { return now; }
+    void Sleep(uint64_t micros) override { now += micros; }
+    void Pump() override {}
+    void Present(const pc::Frame&) override { log->push_back({0, -1}); }
+    void PresentRows(const pc::Frame&, int top, int rows) override { log->push_back({top, rows}); }
+    bool Virtual() const override { return false; }
+};
+
+// The backend gets a frame only when the visible page, its palette or the
+// mode changed, and then only the band of rows that changed: through the
+// copied window, through a direct transfer, off-screen (nothing), or in the
+// DAC (everything).
+TEST(Presentation, OnlyWhatChangedAndOnlyTheRowsThatDid) {
+    std::vector<RecordingBackend::Shown> log;
+    auto backend = std::make_unique<RecordingBackend>();
+    RecordingBackend* b = backend.get();
+    b->log = &log;
+    pc::Config config;
+    pc::Boot(config, std::move(backend));
+    auto frame_time = [&] {
+        b->now += 17'000;
+        pc::Service();
+    };
+    pc::Regs r;
+    r.ax = 0x4F02;
+    r.bx = 0x103;
+    pc::int10(r);
+    frame_time();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rows, -1) << "a mode set shows the whole frame";
+    log.resize(1);
+    frame_time();
+    frame_time();
+    EXPECT_EQ(log.size(), 1u) << "nothing changed";
+
+    pc::VideoWindow()[10 * 800 + 5] = 7;               // row 10, through the window
+    pc::VideoWindow()[12 * 800 + 700] = 8;             // row 12
+    frame_time();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.back(), (RecordingBackend::Shown{10, 3}));
+
+    r = {};
+    r.ax = 0x4F05;
+    r.dx = 9;                                           // the off-screen page
+    pc::int10(r);
+    pc::VideoWindow()[100] = 9;
+    frame_time();
+    r.dx = 0;
+    pc::int10(r);
+    frame_time();
+    EXPECT_EQ(log.size(), 2u) << "off-screen bytes are not shown";
+
+    std::vector<uint8_t> rows(800 * 10, 3);
+    ASSERT_TRUE(pc::VideoWriteRows(300 * 800, 800, 800, 10, rows.data(), 4));
+    frame_time();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.back(), (RecordingBackend::Shown{300, 10}));
+
+    pc::outp(0x3C8, 200);
+    pc::outp(0x3C9, 63);
+    frame_time();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log.back().rows, -1) << "a palette change shows the whole frame";
+    testsupport::BootTestMachine();
 }
 
 }  // namespace
