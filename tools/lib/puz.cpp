@@ -2,6 +2,8 @@
 // them. Texts are Windows-1252 before version 2.0, UTF-8 from it on.
 #include "puz.h"
 
+#include "utf8.h"
+
 #include <cstring>
 
 namespace puz {
@@ -39,16 +41,7 @@ std::string FromCp1252(const std::string& s) {
     for (unsigned char c : s) {
         unsigned cp = c;
         if (c >= 0x80 && c < 0xA0) cp = k80[c - 0x80] ? k80[c - 0x80] : '?';
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        utf8::Put(out, cp);
     }
     return out;
 }
