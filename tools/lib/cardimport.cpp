@@ -144,18 +144,23 @@ std::string NameFromTitle(const std::string& utf8, const std::string& fallback) 
     return name.empty() ? fallback : name;
 }
 
-bool MakeCard(const Foreign& f, cardsrc::Card& card, std::string& error, std::vector<std::string>& notes) {
+bool GridFits(long long width, long long height, std::string& error) {
     using cardsrc::kMaxAlt;
     using cardsrc::kMaxLarg;
-    if (f.width <= 0 || f.height <= 0) {
+    if (width <= 0 || height <= 0) {
         error = "the grid has no cells";
         return false;
     }
-    if (f.width > kMaxLarg || f.height > kMaxAlt) {
-        error = "the grid is " + std::to_string(f.width) + "x" + std::to_string(f.height) + ", the board holds at most " +
+    if (width > kMaxLarg || height > kMaxAlt) {
+        error = "the grid is " + std::to_string(width) + "x" + std::to_string(height) + ", the board holds at most " +
                 std::to_string(kMaxLarg) + "x" + std::to_string(kMaxAlt);
         return false;
     }
+    return true;
+}
+
+bool MakeCard(const Foreign& f, cardsrc::Card& card, std::string& error, std::vector<std::string>& notes) {
+    if (!GridFits(f.width, f.height, error)) return false;
     const size_t cells = size_t(f.width) * size_t(f.height);
     if (f.cells.size() != cells || (!f.numbers.empty() && f.numbers.size() != cells)) {
         error = "the grid is not " + std::to_string(f.width) + "x" + std::to_string(f.height);

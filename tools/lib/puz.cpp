@@ -62,15 +62,7 @@ bool Read(const std::vector<uint8_t>& b, bool force, cardio::Foreign& f, std::st
     const int w = b[0x2C], h = b[0x2D];
     const int nclues = Le16(b, 0x2E);
     const uint16_t scrambled = Le16(b, 0x32);
-    if (w == 0 || h == 0) {
-        error = "the grid has no cells";
-        return false;
-    }
-    if (w > cardsrc::kMaxLarg || h > cardsrc::kMaxAlt) {
-        error = "the grid is " + std::to_string(w) + "x" + std::to_string(h) + ", the board holds at most " +
-                std::to_string(cardsrc::kMaxLarg) + "x" + std::to_string(cardsrc::kMaxAlt);
-        return false;
-    }
+    if (!cardio::GridFits(w, h, error)) return false;
     const size_t cells = size_t(w) * size_t(h);
     if (b.size() < kHeader + 2 * cells) {
         error = "truncated file: the grid is incomplete";
