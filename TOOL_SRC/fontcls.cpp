@@ -87,6 +87,16 @@ void DrawByDisplay(Font& font, int16_t x, int16_t y, uint8_t Car) {
     }
 }
 
+// The largest of (font.*size)(c) over all 256 codes.
+uint8_t LargestOver256(FontClas& font, uint8_t (FontClas::*size)(uint8_t)) {
+    uint8_t m = 0;
+    for (int c = 0; c < 256; ++c) {
+        uint8_t v = (font.*size)(uint8_t(c));
+        if (v > m) m = v;
+    }
+    return m;
+}
+
 // Reads exactly n bytes.
 bool ReadAll(FILE* f, void* to, size_t n) { return std::fread(to, 1, n, f) == n; }
 
@@ -108,23 +118,9 @@ void FontClas::SetRamExt(uint8_t* Adr, int16_t Larg) {
     DestDx = Larg;
 }
 
-uint8_t FontClas::MaxAlt() {
-    uint8_t m = 0;
-    for (int c = 0; c < 256; ++c) {
-        uint8_t a = CarAlt(uint8_t(c));
-        if (a > m) m = a;
-    }
-    return m;
-}
+uint8_t FontClas::MaxAlt() { return LargestOver256(*this, &FontClas::CarAlt); }
 
-uint8_t FontClas::MaxLarg() {
-    uint8_t m = 0;
-    for (int c = 0; c < 256; ++c) {
-        uint8_t l = CarLarg(uint8_t(c));
-        if (l > m) m = l;
-    }
-    return m;
-}
+uint8_t FontClas::MaxLarg() { return LargestOver256(*this, &FontClas::CarLarg); }
 
 int16_t FontClas::StrLarg(const char* str) {
     int16_t w = 0;
