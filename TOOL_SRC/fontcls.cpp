@@ -76,6 +76,27 @@ void Walk16(const uint8_t* rec, Pixel pixel, Next next_row) {
     }
 }
 
+// Draws a glyph of either font kind through the drawer of its display type.
+template <typename Font>
+void DrawByDisplay(Font& font, int16_t x, int16_t y, uint8_t Car) {
+    switch (font.DisplayType) {
+        case FONT_VIDEO: font.DrawVidCar(x, y, Car); break;
+        case FONT_SVGA: font.DrawSVgaCar(x, y, Car); break;
+        case FONT_RAM: font.DrawRamCar(x, y, Car); break;
+        default: break;
+    }
+}
+
+// The largest of (font.*size)(c) over all 256 codes.
+uint8_t LargestOver256(FontClas& font, uint8_t (FontClas::*size)(uint8_t)) {
+    uint8_t m = 0;
+    for (int c = 0; c < 256; ++c) {
+        uint8_t v = (font.*size)(uint8_t(c));
+        if (v > m) m = v;
+    }
+    return m;
+}
+
 // Reads exactly n bytes.
 bool ReadAll(FILE* f, void* to, size_t n) { return std::fread(to, 1, n, f) == n; }
 
@@ -97,23 +118,9 @@ void FontClas::SetRamExt(uint8_t* Adr, int16_t Larg) {
     DestDx = Larg;
 }
 
-uint8_t FontClas::MaxAlt() {
-    uint8_t m = 0;
-    for (int c = 0; c < 256; ++c) {
-        uint8_t a = CarAlt(uint8_t(c));
-        if (a > m) m = a;
-    }
-    return m;
-}
+uint8_t FontClas::MaxAlt() { return LargestOver256(*this, &FontClas::CarAlt); }
 
-uint8_t FontClas::MaxLarg() {
-    uint8_t m = 0;
-    for (int c = 0; c < 256; ++c) {
-        uint8_t l = CarLarg(uint8_t(c));
-        if (l > m) m = l;
-    }
-    return m;
-}
+uint8_t FontClas::MaxLarg() { return LargestOver256(*this, &FontClas::CarLarg); }
 
 int16_t FontClas::StrLarg(const char* str) {
     int16_t w = 0;
@@ -162,15 +169,20 @@ uint8_t CFont::LoadFont(const char* file) {
         std::fclose(f);
         return FONT_DAMAGED;
     }
-    uint8_t* dat = new (std::nothrow) uint8_t[size_t(size)];
-    if (!dat) {
+    // The header is taken with the glyph data, and also when no memory is left
+    // for that (FontDat then stays null).
+    auto keep = [&](uint8_t* glyphs) {
         NumCar = num;
         Height = height;
         Width = width;
         SepCol = hdr[3];
         SepRig = hdr[4];
         delete[] FontDat;
-        FontDat = nullptr;
+        FontDat = glyphs;
+    };
+    uint8_t* dat = new (std::nothrow) uint8_t[size_t(size)];
+    if (!dat) {
+        keep(nullptr);
         std::fclose(f);
         return FONT_NOMEM;
     }
@@ -187,13 +199,7 @@ uint8_t CFont::LoadFont(const char* file) {
         delete[] dat;
         return FONT_DAMAGED;
     }
-    NumCar = num;
-    Height = height;
-    Width = width;
-    SepCol = hdr[3];
-    SepRig = hdr[4];
-    delete[] FontDat;
-    FontDat = dat;
+    keep(dat);
     std::memcpy(FontOffs, offs, sizeof FontOffs);
     return FONT_LOADED;
 }
@@ -201,12 +207,7 @@ uint8_t CFont::LoadFont(const char* file) {
 void CFont::NewCaracter(char*, uint8_t, uint8_t, char*) {}
 
 void CFont::DrawCar(int16_t x, int16_t y, uint8_t Car) {
-    switch (DisplayType) {
-        case FONT_VIDEO: DrawVidCar(x, y, Car); break;
-        case FONT_SVGA: DrawSVgaCar(x, y, Car); break;
-        case FONT_RAM: DrawRamCar(x, y, Car); break;
-        default: break;
-    }
+    DrawByDisplay(*this, x, y, Car);
 }
 
 void CFont::SetColor(uint8_t NewCol) { Col = NewCol; }
@@ -277,15 +278,20 @@ uint8_t CFont16::LoadFont(const char* file) {
     }
     uint16_t offs[256];
     for (int i = 0; i < 256; ++i) offs[i] = uint16_t(offbytes[2 * i] | offbytes[2 * i + 1] << 8);
-    uint8_t* dat = new (std::nothrow) uint8_t[s];
-    if (!dat) {
+    // The header, offsets and palette are taken with the glyph data, and also
+    // when no memory is left for that (FontDat then stays null).
+    auto keep = [&](uint8_t* glyphs) {
         std::memcpy(DefPals, pals, 48);
         std::memcpy(FontOffs, offs, sizeof FontOffs);
         NumCar = int8_t(hdr[0]);
         SepCol = hdr[1];
         SepRig = hdr[2];
         delete[] FontDat;
-        FontDat = nullptr;
+        FontDat = glyphs;
+    };
+    uint8_t* dat = new (std::nothrow) uint8_t[s];
+    if (!dat) {
+        keep(nullptr);
         std::fclose(f);
         return FONT_NOMEM;
     }
@@ -305,13 +311,7 @@ uint8_t CFont16::LoadFont(const char* file) {
         delete[] dat;
         return FONT_DAMAGED;
     }
-    std::memcpy(DefPals, pals, 48);
-    std::memcpy(FontOffs, offs, sizeof FontOffs);
-    NumCar = int8_t(hdr[0]);
-    SepCol = hdr[1];
-    SepRig = hdr[2];
-    delete[] FontDat;
-    FontDat = dat;
+    keep(dat);
     std::memset(DefCol, 0, sizeof DefCol);
     return FONT_LOADED;
 }
@@ -319,12 +319,7 @@ uint8_t CFont16::LoadFont(const char* file) {
 void CFont16::NewCaracter(char*, uint8_t, uint8_t, char*) {}
 
 void CFont16::DrawCar(int16_t x, int16_t y, uint8_t Car) {
-    switch (DisplayType) {
-        case FONT_VIDEO: DrawVidCar(x, y, Car); break;
-        case FONT_SVGA: DrawSVgaCar(x, y, Car); break;
-        case FONT_RAM: DrawRamCar(x, y, Car); break;
-        default: break;
-    }
+    DrawByDisplay(*this, x, y, Car);
 }
 
 void CFont16::SetColor(const uint8_t* Pnt) { UsedCol = Pnt ? Pnt : DefCol; }

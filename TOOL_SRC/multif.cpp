@@ -66,12 +66,18 @@ uint8_t MultiFile::CheckName(const char* Path, uint8_t Tag) {
     return 1;
 }
 
-uint8_t MultiFile::OpenArchive(const char* NomeFile) {
+// Closes the archive open so far and opens NomeFile in `mode` in its place.
+bool MultiFile::OpenAs(const char* NomeFile, const char* mode) {
     CloseArchive();
-    if (!NomeFile || std::strlen(NomeFile) >= sizeof(Name)) return 0;
-    f = dos::fopen(NomeFile, "rb+");
-    if (!f) return 0;
+    if (!NomeFile || std::strlen(NomeFile) >= sizeof(Name)) return false;
+    f = dos::fopen(NomeFile, mode);
+    if (!f) return false;
     SetName(NomeFile);
+    return true;
+}
+
+uint8_t MultiFile::OpenArchive(const char* NomeFile) {
+    if (!OpenAs(NomeFile, "rb+")) return 0;
     std::fseek(f, 3, SEEK_SET);
     int count = std::fgetc(f);
     Numero = count == EOF ? 0 : uint8_t(count);
@@ -82,11 +88,7 @@ uint8_t MultiFile::OpenArchive(const char* NomeFile) {
 }
 
 uint8_t MultiFile::NewArchive(const char* NomeFile) {
-    CloseArchive();
-    if (!NomeFile || std::strlen(NomeFile) >= sizeof(Name)) return 0;
-    f = dos::fopen(NomeFile, "wb+");
-    if (!f) return 0;
-    SetName(NomeFile);
+    if (!OpenAs(NomeFile, "wb+")) return 0;
     static const uint8_t head[4] = {'M', 'F', 'F', 0};
     std::fwrite(head, 1, sizeof head, f);
     Numero = 0;

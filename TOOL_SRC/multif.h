@@ -73,6 +73,7 @@ private:
     uint32_t DataEnd;       // offset of the name table: no member runs past it
 
     bool SetName(const char* path);
+    bool OpenAs(const char* NomeFile, const char* mode);
     void UpdateDataEnd();
     bool ReadLen(uint32_t& len);
     bool MemberLen(uint32_t& len);

@@ -65,6 +65,17 @@ uint8_t WordLength(const ClasScheda& s, const Word& w) {
     return n > kMaxWord ? kMaxWord : n;
 }
 
+// What an operation on one word works with: the card, the board, the entered
+// letters, the word and its length.
+struct WordAt {
+    ClasScheda& s = *PntScheda;
+    RulesUi& ui = *current;
+    char* const ins = s.GetInsBuf();
+    const Word w;
+    const int L;
+    WordAt(int x, int y, uint8_t Type) : w{x, y, Type, s.Larg}, L(WordLength(s, w)) {}
+};
+
 }  // namespace
 
 void SetRulesUi(RulesUi* ui) { current = ui ? ui : &quiet; }
@@ -80,11 +91,7 @@ uint8_t IsLocked(uint8_t x, uint8_t y, uint8_t Type) {
 }
 
 void InsertWord(uint8_t CellaX, uint8_t CellaY, uint8_t Type) {
-    ClasScheda& s = *PntScheda;
-    RulesUi& ui = *current;
-    char* ins = s.GetInsBuf();
-    const Word w{CellaX, CellaY, Type, s.Larg};
-    const int L = WordLength(s, w);
+    const auto& [s, ui, ins, w, L] = WordAt(CellaX, CellaY, Type);
     // Cells the entry never reached read as empty (the minimal mode then
     // waits for Enter after the last cell).
     char MemCar[100];
@@ -186,11 +193,7 @@ void InsertWord(uint8_t CellaX, uint8_t CellaY, uint8_t Type) {
 }
 
 uint8_t InsWord(int x, int y, uint8_t Type) {
-    ClasScheda& s = *PntScheda;
-    RulesUi& ui = *current;
-    char* ins = s.GetInsBuf();
-    const Word w{x, y, Type, s.Larg};
-    const int L = WordLength(s, w);
+    const auto& [s, ui, ins, w, L] = WordAt(x, y, Type);
     s.GetWord(uint8_t(x), uint8_t(y), Type, Str1);
 
     uint8_t Ok = 1;
@@ -219,11 +222,7 @@ uint8_t UsaHelp(int x, int y, uint8_t Type) {
 }
 
 void DeleteWord(int x, int y, uint8_t Type, uint8_t All) {
-    ClasScheda& s = *PntScheda;
-    RulesUi& ui = *current;
-    char* ins = s.GetInsBuf();
-    const Word w{x, y, Type, s.Larg};
-    const int L = WordLength(s, w);
+    const auto& [s, ui, ins, w, L] = WordAt(x, y, Type);
     for (int i = 0; i < L; i++) {
         if (All != 0 || !IsLocked(w.CellX(i), w.CellY(i), Type)) ins[w.Index(i)] = ' ';
         ui.DrawPedina(w.CellX(i), w.CellY(i), kCellHigh);
@@ -233,11 +232,7 @@ void DeleteWord(int x, int y, uint8_t Type, uint8_t All) {
 }
 
 void DeleteAllW(int x, int y, uint8_t Type) {
-    ClasScheda& s = *PntScheda;
-    RulesUi& ui = *current;
-    char* ins = s.GetInsBuf();
-    const Word w{x, y, Type, s.Larg};
-    const int L = WordLength(s, w);
+    const auto& [s, ui, ins, w, L] = WordAt(x, y, Type);
     const uint8_t cross = uint8_t(1 - Type);
     for (int i = 0; i < L; i++) {
         uint16_t start = s.WordStart(w.CellX(i), w.CellY(i), cross);

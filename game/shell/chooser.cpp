@@ -350,11 +350,7 @@ char* NuovaScheda(char** Name, int16_t NumName) {
             break;
         }
     }
-    DropKey();
-    MouseClick();
-    delete[] HotPnt;
-    HotPnt = nullptr;
-    NumSpot = 0;
+    CloseInput();
     // The pointer's picture and background lie in the scratch buffers, which
     // the next screen reuses: take it off and give the mouse its own back.
     RemoveMouse();

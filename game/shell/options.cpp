@@ -225,10 +225,7 @@ uint8_t OpenSave(uint8_t Save) {
     SVgaSetStart(0, FisAlt);
     Start = int32_t(LogLarg) * FisAlt;
     RectFill(270, 493, 530, 523, 9);
-    O_Line(270, 493, 530, 7);
-    V_Line(270, 493, 523, 7);
-    O_Line(270, 523, 530, 4);
-    V_Line(530, 493, 523, 4);
+    FieldFrame(270, 493, 530, 523, 7, 4);
 
     char name[kNameLen + 1] = "";
     for (;;) {
@@ -351,10 +348,6 @@ void Opzioni() {
         }
         if (was) ptr.Draw();
     }
-    DropKey();
-    MouseClick();
-    delete[] HotPnt;
-    HotPnt = nullptr;
-    NumSpot = 0;
+    CloseInput();
     PntMini = PntExact = nullptr;
 }

@@ -177,10 +177,7 @@ uint8_t InsNewPlayer(uint8_t* Buf) {
     // The field, cleared with a piece of the list's clean background.
     GetImgs(kFieldX, int16_t(kListY + FisAlt), kRowLarg, kRowAlt, Buf);
     InsImgs(kFieldX, kFieldY, Buf);
-    O_Line(kFieldX, kFieldY, 382, 111);
-    V_Line(kFieldX, kFieldY, 210, 111);
-    O_Line(kFieldX, 210, 382, 12);
-    V_Line(382, kFieldY, 210, 12);
+    FieldFrame(kFieldX, kFieldY, 382, 210, 111, 12);
 
     char name[kNameLen + 1] = "";
     for (;;) {
@@ -311,9 +308,5 @@ void ScegliPlayer() {
             if (was) ptr.Draw();
         }
     }
-    DropKey();
-    MouseClick();
-    delete[] HotPnt;
-    HotPnt = nullptr;
-    NumSpot = 0;
+    CloseInput();
 }

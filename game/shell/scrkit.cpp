@@ -30,6 +30,13 @@ NameKey EditName(char* name, size_t Max, int key) {
     return NameKey::Ignored;
 }
 
+void FieldFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t Light, uint8_t Dark) {
+    O_Line(x1, y1, x2, Light);
+    V_Line(x1, y1, y2, Light);
+    O_Line(x1, y2, x2, Dark);
+    V_Line(x2, y1, y2, Dark);
+}
+
 int8_t PrevButton(int8_t h) { return h <= 0 || h > 3 ? int8_t(3) : int8_t(h - 1); }
 
 int8_t NextButton(int8_t h) { return h < 0 || h >= 3 ? int8_t(0) : int8_t(h + 1); }
@@ -83,6 +90,14 @@ int PollInput(SoftPointer& Ptr, int16_t x, int16_t y, int& Key) {
 void LoadHotSpots(const char* File) {
     HotPnt = nullptr;
     NumSpot = int16_t(ReadCfg(File, &HotPnt));
+}
+
+void CloseInput() {
+    DropKey();
+    MouseClick();
+    delete[] HotPnt;
+    HotPnt = nullptr;
+    NumSpot = 0;
 }
 
 int LoadImages(const char* File, uint8_t* Area, uint32_t Dim, const char* Load, const uint8_t** Img, int n) {

@@ -15,6 +15,10 @@
 enum class NameKey { Ignored, Added, Removed, Done };
 NameKey EditName(char* name, size_t Max, int key);
 
+// The frame of a name field from (x1, y1) to (x2, y2): the top and left edges
+// in Light, then the bottom and right ones in Dark.
+void FieldFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t Light, uint8_t Dark);
+
 // The buttons of a four-button column, for the Up and Down keys: -1 = none.
 int8_t PrevButton(int8_t h);
 int8_t NextButton(int8_t h);
@@ -41,6 +45,10 @@ int PollInput(SoftPointer& Ptr, int16_t x, int16_t y, int& Key);
 
 // Makes the hot-spot table of File the current one (HotPnt, NumSpot).
 void LoadHotSpots(const char* File);
+
+// Ends a screen's input: drops the key and the click left over from it and
+// frees its hot-spot table.
+void CloseInput();
 
 // Reads the members of the archive File selected in Load into the area of
 // Dim bytes at Area, and puts the first n of them into Img (member k at

@@ -253,59 +253,73 @@ void PrintMono(Indexed& img, const MonoFont& font, int x, int y, const std::stri
     }
 }
 
-static void SheetLabels(Canvas& cv, int cols, int cw, int chh, int label_h, const std::vector<uint8_t>& codes) {
-    for (size_t i = 0; i < codes.size(); ++i) {
-        int x = int(i % cols) * cw, y = int(i / cols) * (chh + label_h);
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%02X", codes[i]);
-        Text(cv.cr(), Face::Mono, 9, x + 2, y + label_h - 2, buf, Rgb{90, 90, 90});
+namespace {
+
+// A review sheet of glyphs, 16 cells a row, each cell of cw x chh pixels under
+// the hex label of its code: the ground and the labels are drawn at once,
+// the glyph pixels by the caller from Cell on, and Write saves it as a PNG.
+class GlyphSheet {
+public:
+    static constexpr int kCols = 16, kLabelH = 11;
+
+    GlyphSheet(int cw, int chh, size_t glyphs, const std::vector<uint8_t>& codes)
+        : cw_(cw), chh_(chh), cv_(kCols * cw, int(glyphs + kCols - 1) / kCols * (chh + kLabelH)) {
+        SetRgb(cv_.cr(), Rgb{240, 236, 226});
+        cairo_paint(cv_.cr());
+        for (size_t i = 0; i < codes.size(); ++i) {
+            int x = int(i % kCols) * cw_, y = int(i / kCols) * (chh_ + kLabelH);
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "%02X", codes[i]);
+            Text(cv_.cr(), Face::Mono, 9, x + 2, y + kLabelH - 2, buf, Rgb{90, 90, 90});
+        }
+        cv_.Flush();
     }
-}
+    // Top left pixel of glyph i's drawing area.
+    int CellX(size_t i) const { return int(i % kCols) * cw_ + 3; }
+    int CellY(size_t i) const { return int(i / kCols) * (chh_ + kLabelH) + kLabelH; }
+    void Set(int x, int y, Rgb c) { cv_.Set(x, y, c); }
+    void Write(const std::string& png) {
+        cv_.Dirty();
+        cairo_surface_write_to_png(cv_.surface(), png.c_str());
+    }
+
+private:
+    int cw_, chh_;
+    Canvas cv_;
+};
+
+}  // namespace
 
 void FontSheet(const std::string& png, const MonoFont& font) {
-    const int scale = 3, cols = 16, label_h = 11;
-    int cw = font.width * scale + 6, chh = font.height * scale + 4;
-    int rows = int(font.glyphs.size() + cols - 1) / cols;
-    Canvas cv(cols * cw, rows * (chh + label_h));
-    SetRgb(cv.cr(), Rgb{240, 236, 226});
-    cairo_paint(cv.cr());
-    SheetLabels(cv, cols, cw, chh, label_h, font.codes);
-    cv.Flush();
+    const int scale = 3;
+    GlyphSheet sheet(font.width * scale + 6, font.height * scale + 4, font.glyphs.size(), font.codes);
     for (size_t i = 0; i < font.glyphs.size(); ++i) {
-        int bx = int(i % cols) * cw + 3, by = int(i / cols) * (chh + label_h) + label_h;
+        int bx = sheet.CellX(i), by = sheet.CellY(i);
         for (int y = 0; y < font.height * scale; ++y)
             for (int x = 0; x < font.width * scale; ++x) {
                 bool on = font.glyphs[i].rows[size_t(y / scale) * font.width + x / scale];
-                cv.Set(bx + x, by + y, on ? Rgb{16, 24, 40} : Rgb{214, 208, 194});
+                sheet.Set(bx + x, by + y, on ? Rgb{16, 24, 40} : Rgb{214, 208, 194});
             }
     }
-    cv.Dirty();
-    cairo_surface_write_to_png(cv.surface(), png.c_str());
+    sheet.Write(png);
 }
 
 void FontSheet(const std::string& png, const ColorFont& font, const std::array<Rgb, 16>& colours) {
-    const int scale = 2, cols = 16, label_h = 11;
+    const int scale = 2;
     int maxw = 1, maxh = 1;
     for (const ColorGlyph& g : font.glyphs) maxw = std::max(maxw, g.width), maxh = std::max(maxh, g.delta + g.height);
-    int cw = maxw * scale + 6, chh = maxh * scale + 4;
-    int rows = int(font.glyphs.size() + cols - 1) / cols;
-    Canvas cv(cols * cw, rows * (chh + label_h));
-    SetRgb(cv.cr(), Rgb{240, 236, 226});
-    cairo_paint(cv.cr());
-    SheetLabels(cv, cols, cw, chh, label_h, font.codes);
-    cv.Flush();
+    GlyphSheet sheet(maxw * scale + 6, maxh * scale + 4, font.glyphs.size(), font.codes);
     for (size_t i = 0; i < font.glyphs.size(); ++i) {
         const ColorGlyph& g = font.glyphs[i];
-        int bx = int(i % cols) * cw + 3, by = int(i / cols) * (chh + label_h) + label_h;
+        int bx = sheet.CellX(i), by = sheet.CellY(i);
         for (int y = 0; y < maxh * scale; ++y)
             for (int x = 0; x < g.width * scale; ++x) {
                 int gy = y / scale - g.delta, gx = x / scale;
                 uint8_t v = gy >= 0 && gy < g.height ? g.px[size_t(gy) * g.width + gx] : 0;
-                cv.Set(bx + x, by + y, v ? colours[v] : Rgb{214, 208, 194});
+                sheet.Set(bx + x, by + y, v ? colours[v] : Rgb{214, 208, 194});
             }
     }
-    cv.Dirty();
-    cairo_surface_write_to_png(cv.surface(), png.c_str());
+    sheet.Write(png);
 }
 
 }  // namespace art

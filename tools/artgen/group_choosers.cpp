@@ -110,6 +110,20 @@ Reduce Screen() {
     return r;
 }
 
+// A copy of a screen's picture, to draw its lit looks on.
+Canvas CopyOf(const Canvas& cv) {
+    Canvas copy(cv.w(), cv.h());
+    cairo_set_source_surface(copy.cr(), cv.surface(), 0, 0);
+    cairo_paint(copy.cr());
+    return copy;
+}
+
+// The up and down arrow buttons of a list, lit.
+void LightArrows(const Canvas& cv, const Rect& up, const Rect& down) {
+    DrawArrowButton(cv.cr(), up, true, true);
+    DrawArrowButton(cv.cr(), down, false, true);
+}
+
 std::vector<uint8_t> HotBytes(const std::vector<Hot>& spots) {
     std::string s = HotText(spots);
     return std::vector<uint8_t>(s.begin(), s.end());
@@ -163,11 +177,8 @@ void Player(const Out& out, const Sources& src) {
     out.Pcx("gfx/player.pcx", bg, pal);
 
     Archive mff;
-    Canvas lit(800, 600);
-    cairo_set_source_surface(lit.cr(), cv.surface(), 0, 0);
-    cairo_paint(lit.cr());
-    DrawArrowButton(lit.cr(), up, true, true);
-    DrawArrowButton(lit.cr(), down, false, true);
+    Canvas lit = CopyOf(cv);
+    LightArrows(lit, up, down);
     for (int i = 0; i < 4; ++i) button(lit.cr(), i, true);
     Indexed lit_i = Quantize(lit, pal, Screen());
     mff.Add("scrollup.img", ByteHeader(lit_i.Crop(up.x, up.y, up.w, up.h)));
@@ -186,9 +197,7 @@ void Player(const Out& out, const Sources& src) {
     for (int y = 0; y < 34; ++y)
         for (int x = 0; x < 34; ++x) mask.at(x, y) = std::hypot(x + 0.5 - 17, y + 0.5 - 17) <= 17 ? 1 : 0;
     mff.Add("mask.img", ByteHeader(mask));
-    size_t total = 0;
-    for (size_t i = 0; i < mff.Count(); ++i) total += mff.Member(i).size();
-    if (total > 28000) throw std::runtime_error("player.mff does not fit below offset 28000");
+    if (mff.MemberBytes() > 28000) throw std::runtime_error("player.mff does not fit below offset 28000");
     mff.Write(out.data + "/gfx/player.mff");
 
     std::vector<Hot> spots;
@@ -314,9 +323,7 @@ void Options(const Out& out, const Sources& src) {
     // The name box's colours (fill 9, edges 7 and 4) stay for the prompt.
     out.Pcx("gfx/option.pcx", bg, pal);
 
-    Canvas lit(800, 600);
-    cairo_set_source_surface(lit.cr(), cv.surface(), 0, 0);
-    cairo_paint(lit.cr());
+    Canvas lit = CopyOf(cv);
     for (int i = 0; i < 4; ++i) button(lit.cr(), i, true);
     for (int k = 0; k < 4; ++k) radio(lit.cr(), modes[k], t["options.mode" + std::to_string(k)], true);
     for (int k = 0; k < 3; ++k) radio(lit.cr(), errors[k], t["options.error" + std::to_string(k)], true);
@@ -350,9 +357,7 @@ void Options(const Out& out, const Sources& src) {
     }
     mff.Add("unused.img", ByteHeader(Indexed(1, 1, 0)));
     mff.Add("pointer.img", ByteHeader(Arrow(pal, 16, 21, 3, 3)));
-    size_t total = 0;
-    for (size_t i = 0; i < mff.Count(); ++i) total += mff.Member(i).size();
-    if (total > 61000) throw std::runtime_error("option.mff does not fit TmpBuf1");
+    if (mff.MemberBytes() > 61000) throw std::runtime_error("option.mff does not fit TmpBuf1");
     mff.Write(out.data + "/gfx/option.mff");
 
     std::vector<Hot> spots;
@@ -484,11 +489,8 @@ void Scheda(const Out& out, const Sources& src) {
     out.Pcx("gfx/scheda.pcx", bg, pal);
 
     Archive mff;
-    Canvas lit(800, 600);
-    cairo_set_source_surface(lit.cr(), cv.surface(), 0, 0);
-    cairo_paint(lit.cr());
-    DrawArrowButton(lit.cr(), up, true, true);
-    DrawArrowButton(lit.cr(), down, false, true);
+    Canvas lit = CopyOf(cv);
+    LightArrows(lit, up, down);
     Indexed lit_i = Quantize(lit, pal, Screen());
     mff.Add("arrowup.img", ByteHeader(lit_i.Crop(up.x, up.y, up.w, up.h)));
     mff.Add("arrowdn.img", ByteHeader(lit_i.Crop(down.x, down.y, down.w, down.h)));
@@ -501,9 +503,7 @@ void Scheda(const Out& out, const Sources& src) {
     mff.Add("marker.img", ByteHeader(marker));
     mff.Add("panel.img", ByteHeader(bg.Crop(panel.x, panel.y, panel.w, panel.h)));
     mff.Add("pointer.img", ByteHeader(Arrow(pal, 14, 19, 0, 0)));
-    size_t total = 0;
-    for (size_t i = 0; i < mff.Count(); ++i) total += mff.Member(i).size();
-    if (total > 61000) throw std::runtime_error("scheda.mff does not fit TmpBuf1");
+    if (mff.MemberBytes() > 61000) throw std::runtime_error("scheda.mff does not fit TmpBuf1");
     mff.Write(out.data + "/gfx/scheda.mff");
 
     std::vector<Hot> spots = {Rect{panel.x, 256, panel.w, 120}.Spot(1, 1), up.Spot(1, 2), down.Spot(1, 3),

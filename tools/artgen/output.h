@@ -31,8 +31,12 @@ public:
     void Add(const std::string& name, std::vector<uint8_t> bytes);
     // Writes it with the toolkit's MultiFile; throws on failure.
     void Write(const std::string& host_path) const;
-    size_t Count() const { return members_.size(); }
-    const std::vector<uint8_t>& Member(size_t i) const { return members_[i].bytes; }
+    // The bytes of all members together, for the room a screen loads them into.
+    size_t MemberBytes() const {
+        size_t n = 0;
+        for (const Member_& m : members_) n += m.bytes.size();
+        return n;
+    }
 
 private:
     struct Member_ {

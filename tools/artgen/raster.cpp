@@ -105,8 +105,8 @@ static std::array<bool, 256> Allowed(const Reduce& how) {
     return ok;
 }
 
-uint8_t Nearest(const Palette& pal, Rgb c, const Reduce& how) {
-    std::array<bool, 256> ok = Allowed(how);
+// The allowed palette index closest to c (the lowest of equals).
+static uint8_t NearestAllowed(const Palette& pal, Rgb c, const std::array<bool, 256>& ok) {
     int best = -1, bestd = 0;
     for (int i = 0; i < 256; ++i) {
         if (!ok[i]) continue;
@@ -116,6 +116,8 @@ uint8_t Nearest(const Palette& pal, Rgb c, const Reduce& how) {
     if (best < 0) throw std::runtime_error("no palette index allowed");
     return uint8_t(best);
 }
+
+uint8_t Nearest(const Palette& pal, Rgb c, const Reduce& how) { return NearestAllowed(pal, c, Allowed(how)); }
 
 Indexed Quantize(Canvas& canvas, const Palette& pal, const Reduce& how) {
     static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -139,14 +141,7 @@ Indexed Quantize(Canvas& canvas, const Palette& pal, const Reduce& how) {
             int key = ((c.r >> 2) << 12) | ((c.g >> 2) << 6) | (c.b >> 2);
             if (lut[key] < 0) {
                 Rgb q{uint8_t((c.r & 0xFC) | 2), uint8_t((c.g & 0xFC) | 2), uint8_t((c.b & 0xFC) | 2)};
-                int best = -1, bestd = 0;
-                for (int i = 0; i < 256; ++i) {
-                    if (!ok[i]) continue;
-                    int dd = Distance(q, pal.c[i]);
-                    if (best < 0 || dd < bestd) best = i, bestd = dd;
-                }
-                if (best < 0) throw std::runtime_error("no palette index allowed");
-                lut[key] = int16_t(best);
+                lut[key] = int16_t(NearestAllowed(pal, q, ok));
             }
             out.at(x, y) = uint8_t(lut[key]);
         }

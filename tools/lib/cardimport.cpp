@@ -2,6 +2,7 @@
 #include "cardimport.h"
 
 #include "fontchars.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,50 +12,16 @@ namespace cardio {
 
 namespace {
 
-// The next code point of a UTF-8 string, or -1 (one byte consumed) when the
-// bytes are not UTF-8.
+// The next Unicode scalar value of a UTF-8 string, or -1 when the bytes are
+// not UTF-8 (one byte consumed) or encode an overlong form, a surrogate or
+// more than U+10FFFF (the whole sequence consumed).
 long NextCodePoint(const std::string& s, size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + size_t(extra) >= s.size()) {
-        ++i;
-        return -1;
-    }
-    long cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char d = static_cast<unsigned char>(s[i + size_t(k)]);
-        if ((d & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    i += size_t(extra) + 1;
+    const size_t at = i;
+    long cp = utf8::Next(s, i);
+    if (cp < 0) return -1;
     static const long kMin[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    if (cp < kMin[i - at - 1] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
     return cp;
-}
-
-void PutUtf8(std::string& out, long cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // The base letter of a Latin letter with a diacritic (small or capital), 0 if
@@ -139,7 +106,7 @@ std::string ToGameText(const std::string& utf8, std::vector<std::string>& replac
         size_t at = i;
         long cp = NextCodePoint(utf8, i);
         if (cp >= 0 && DrawnCodePoint(cp)) {
-            PutUtf8(plain, cp);
+            utf8::Put(plain, uint32_t(cp));
             continue;
         }
         std::string from = utf8.substr(at, i - at);
@@ -177,18 +144,23 @@ std::string NameFromTitle(const std::string& utf8, const std::string& fallback) 
     return name.empty() ? fallback : name;
 }
 
-bool MakeCard(const Foreign& f, cardsrc::Card& card, std::string& error, std::vector<std::string>& notes) {
+bool GridFits(long long width, long long height, std::string& error) {
     using cardsrc::kMaxAlt;
     using cardsrc::kMaxLarg;
-    if (f.width <= 0 || f.height <= 0) {
+    if (width <= 0 || height <= 0) {
         error = "the grid has no cells";
         return false;
     }
-    if (f.width > kMaxLarg || f.height > kMaxAlt) {
-        error = "the grid is " + std::to_string(f.width) + "x" + std::to_string(f.height) + ", the board holds at most " +
+    if (width > kMaxLarg || height > kMaxAlt) {
+        error = "the grid is " + std::to_string(width) + "x" + std::to_string(height) + ", the board holds at most " +
                 std::to_string(kMaxLarg) + "x" + std::to_string(kMaxAlt);
         return false;
     }
+    return true;
+}
+
+bool MakeCard(const Foreign& f, cardsrc::Card& card, std::string& error, std::vector<std::string>& notes) {
+    if (!GridFits(f.width, f.height, error)) return false;
     const size_t cells = size_t(f.width) * size_t(f.height);
     if (f.cells.size() != cells || (!f.numbers.empty() && f.numbers.size() != cells)) {
         error = "the grid is not " + std::to_string(f.width) + "x" + std::to_string(f.height);

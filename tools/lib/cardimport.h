@@ -37,6 +37,10 @@ std::string ToGameText(const std::string& utf8, std::vector<std::string>& replac
 // True when the game's fonts draw this CP850 code.
 bool Drawable(unsigned char cp850);
 
+// True when a grid of width x height has cells and fits the board; else false
+// with the reason in `error`.
+bool GridFits(long long width, long long height, std::string& error);
+
 // Makes the card of a foreign puzzle: checks the size against the board, the
 // letters, the count of numbers, binds every clue to its word and checks the
 // card as the game would load it. False with one line in `error`; notes of

@@ -2,6 +2,7 @@
 #include "cardsrc.h"
 
 #include "generate.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,40 +23,6 @@ constexpr uint16_t kCp850High[128] = {
     0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
     0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
-
-void PutUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-// Next code point of a UTF-8 string at `i`; -1 when the bytes are not UTF-8.
-long NextCodePoint(const std::string& s, size_t& i) {
-    unsigned char c = s[i];
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0) || (extra > 0 && i + size_t(extra) > s.size() - 1)) {
-        ++i;
-        return -1;
-    }
-    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char d = s[i + k];
-        if ((d & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    i += size_t(extra) + 1;
-    return long(cp);
-}
 
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t");
@@ -116,7 +83,7 @@ bool Utf8ToCp850(const std::string& utf8, std::string& out, std::string* bad) {
     size_t i = 0;
     while (i < utf8.size()) {
         size_t at = i;
-        long cp = NextCodePoint(utf8, i);
+        long cp = utf8::Next(utf8, i);
         if (cp < 0) {
             if (bad) *bad = "(not UTF-8)";
             return false;
@@ -141,7 +108,7 @@ std::string Cp850ToUtf8(const std::string& cp850) {
     std::string out;
     for (unsigned char c : cp850) {
         if (c < 0x80) out += char(c);
-        else PutUtf8(out, kCp850High[c - 0x80]);
+        else utf8::Put(out, kCp850High[c - 0x80]);
     }
     return out;
 }
@@ -237,14 +204,14 @@ bool ParseSource(const std::string& text, const std::string& name, Card& card,
             size_t i = 0;
             bool ok = true;
             while (i < line.size()) {
-                long cp = NextCodePoint(line, i);
+                long cp = utf8::Next(line, i);
                 if (cp == '#') row += char(0);
                 else if (cp >= 'a' && cp <= 'z') row += char(cp);
                 else if (cp >= 'A' && cp <= 'Z') row += char(cp - 'A' + 'a');
                 else {
                     char plain = cp > 0 ? PlainLetter(uint32_t(cp)) : 0;
                     std::string shown;
-                    if (cp > 0) PutUtf8(shown, uint32_t(cp));
+                    if (cp > 0) utf8::Put(shown, uint32_t(cp));
                     if (plain)
                         error(lineNo, "accented letter \"" + shown + "\" in the grid: write it without its accent (" + std::string(1, plain) + ")");
                     else

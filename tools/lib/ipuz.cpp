@@ -226,15 +226,7 @@ bool Read(const std::string& bytes, cardio::Foreign& f, Extras& extras, std::str
         return false;
     }
     long long w = (*dims)["width"].get<long long>(), h = (*dims)["height"].get<long long>();
-    if (w <= 0 || h <= 0) {
-        error = "the grid has no cells";
-        return false;
-    }
-    if (w > cardsrc::kMaxLarg || h > cardsrc::kMaxAlt) {
-        error = "the grid is " + std::to_string(w) + "x" + std::to_string(h) + ", the board holds at most " +
-                std::to_string(cardsrc::kMaxLarg) + "x" + std::to_string(cardsrc::kMaxAlt);
-        return false;
-    }
+    if (!cardio::GridFits(w, h, error)) return false;
     f = cardio::Foreign();
     f.width = int(w);
     f.height = int(h);

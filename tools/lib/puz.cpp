@@ -2,6 +2,8 @@
 // them. Texts are Windows-1252 before version 2.0, UTF-8 from it on.
 #include "puz.h"
 
+#include "utf8.h"
+
 #include <cstring>
 
 namespace puz {
@@ -39,16 +41,7 @@ std::string FromCp1252(const std::string& s) {
     for (unsigned char c : s) {
         unsigned cp = c;
         if (c >= 0x80 && c < 0xA0) cp = k80[c - 0x80] ? k80[c - 0x80] : '?';
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        utf8::Put(out, cp);
     }
     return out;
 }
@@ -69,15 +62,7 @@ bool Read(const std::vector<uint8_t>& b, bool force, cardio::Foreign& f, std::st
     const int w = b[0x2C], h = b[0x2D];
     const int nclues = Le16(b, 0x2E);
     const uint16_t scrambled = Le16(b, 0x32);
-    if (w == 0 || h == 0) {
-        error = "the grid has no cells";
-        return false;
-    }
-    if (w > cardsrc::kMaxLarg || h > cardsrc::kMaxAlt) {
-        error = "the grid is " + std::to_string(w) + "x" + std::to_string(h) + ", the board holds at most " +
-                std::to_string(cardsrc::kMaxLarg) + "x" + std::to_string(cardsrc::kMaxAlt);
-        return false;
-    }
+    if (!cardio::GridFits(w, h, error)) return false;
     const size_t cells = size_t(w) * size_t(h);
     if (b.size() < kHeader + 2 * cells) {
         error = "truncated file: the grid is incomplete";

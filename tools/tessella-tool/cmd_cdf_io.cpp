@@ -16,6 +16,7 @@
 #include "cardsrc.h"
 #include "ipuz.h"
 #include "puz.h"
+#include "game/model/cdf.h"
 
 namespace cdfio {
 
@@ -188,16 +189,19 @@ int Print(const tool::Args& a) {
     if (!LoadCard(files[0], card, error)) return Fail(files[0], error);
     options.name = card.name;
     if (!progress.empty()) {
-        // A progress file: its 270-byte header, then the entered letters.
+        // A progress file: its header, then the entered letters.
         std::string sav;
         if (!ReadFile(progress, sav)) return Fail(progress, "cannot read the file");
         const size_t cells = size_t(card.larg) * size_t(card.alt);
-        if (sav.size() < 270 || sav.compare(0, 7, "KELPART") != 0) return Fail(progress, "not a progress file");
-        if (uint8_t(sav[268]) != card.larg || uint8_t(sav[269]) != card.alt)
-            return Fail(progress, "the progress is of a " + std::to_string(uint8_t(sav[268])) + "x" +
-                                      std::to_string(uint8_t(sav[269])) + " card, not of this one");
-        if (sav.size() < 270 + cells) return Fail(progress, "truncated file: the grid is incomplete");
-        options.letters = Lower(sav.substr(270, cells));
+        SAV_Str head;
+        if (sav.size() < sizeof head) return Fail(progress, "not a progress file");
+        std::memcpy(&head, sav.data(), sizeof head);
+        if (std::memcmp(head.Header, cdf::kSavMagic, sizeof head.Header) != 0) return Fail(progress, "not a progress file");
+        if (head.Larg != card.larg || head.Alt != card.alt)
+            return Fail(progress, "the progress is of a " + std::to_string(head.Larg) + "x" + std::to_string(head.Alt) +
+                                      " card, not of this one");
+        if (sav.size() < sizeof head + cells) return Fail(progress, "truncated file: the grid is incomplete");
+        options.letters = Lower(sav.substr(sizeof head, cells));
     }
     if (!cardprint::Print(card, files[1], options, error)) return Fail(files[1], error);
     return 0;
