@@ -24,18 +24,6 @@ constexpr uint16_t kCp850High[128] = {
     0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
 // The unaccented lower-case letter of an accented Latin letter, 0 when none.
 char PlainLetter(uint32_t cp) {
     static const struct { uint32_t cp; char plain; } kTable[] = {
@@ -51,19 +39,6 @@ char PlainLetter(uint32_t cp) {
     return 0;
 }
 
-// A CP850 text folded for comparisons: lower case, accents dropped, letters
-// only, other characters turned into spaces.
-std::string Fold(const std::string& cp850) {
-    std::string out;
-    for (unsigned char c : cp850) {
-        char plain = 0;
-        if (c >= 'a' && c <= 'z') plain = char(c);
-        else if (c >= 'A' && c <= 'Z') plain = char(c - 'A' + 'a');
-        else if (c >= 0x80) plain = PlainLetter(kCp850High[c - 0x80]);
-        out += plain ? plain : ' ';
-    }
-    return out;
-}
 
 bool Printable(const std::string& cp850) {
     for (unsigned char c : cp850)
@@ -77,6 +52,32 @@ int WordStartLine(const SourceLines* lines, bool across) {
 }
 
 }  // namespace
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+// A CP850 text folded for comparisons: lower case, accents dropped, letters
+// only, other characters turned into spaces.
+std::string Fold(const std::string& cp850) {
+    std::string out;
+    for (unsigned char c : cp850) {
+        char plain = 0;
+        if (c >= 'a' && c <= 'z') plain = char(c);
+        else if (c >= 'A' && c <= 'Z') plain = char(c - 'A' + 'a');
+        else if (c >= 0x80) plain = PlainLetter(kCp850High[c - 0x80]);
+        out += plain ? plain : ' ';
+    }
+    return out;
+}
 
 bool Utf8ToCp850(const std::string& utf8, std::string& out, std::string* bad) {
     out.clear();

@@ -28,6 +28,13 @@ constexpr int kCdfHeader = 271;
 bool Utf8ToCp850(const std::string& utf8, std::string& out, std::string* bad = nullptr);
 std::string Cp850ToUtf8(const std::string& cp850);
 
+// Small text helpers shared by the card tools: blanks and tabs trimmed at
+// both ends; ASCII capitals lowered; a CP850 text folded for comparisons
+// (lower case, accents dropped, letters only, other characters as spaces).
+std::string Trim(const std::string& s);
+std::string Lower(std::string s);
+std::string Fold(const std::string& cp850);
+
 struct Diag {
     int line = 0;         // 1-based line of the source, 0 when none applies
     bool error = true;    // false for a warning

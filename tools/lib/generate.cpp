@@ -12,53 +12,6 @@
 
 namespace cardsrc {
 
-namespace {
-
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
-// The unaccented lower-case letter of a CP850 byte, 0 for a non-letter.
-char FoldByte(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return char(c);
-    if (c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
-    if (c < 0x80) return 0;
-    static const struct { uint32_t cp; char plain; } kTable[] = {
-        {0xE0, 'a'}, {0xE1, 'a'}, {0xE2, 'a'}, {0xE4, 'a'}, {0xC0, 'a'}, {0xC1, 'a'}, {0xC2, 'a'}, {0xC4, 'a'},
-        {0xE8, 'e'}, {0xE9, 'e'}, {0xEA, 'e'}, {0xEB, 'e'}, {0xC8, 'e'}, {0xC9, 'e'}, {0xCA, 'e'}, {0xCB, 'e'},
-        {0xEC, 'i'}, {0xED, 'i'}, {0xEE, 'i'}, {0xEF, 'i'}, {0xCC, 'i'}, {0xCD, 'i'}, {0xCE, 'i'}, {0xCF, 'i'},
-        {0xF2, 'o'}, {0xF3, 'o'}, {0xF4, 'o'}, {0xF6, 'o'}, {0xD2, 'o'}, {0xD3, 'o'}, {0xD4, 'o'}, {0xD6, 'o'},
-        {0xF9, 'u'}, {0xFA, 'u'}, {0xFB, 'u'}, {0xFC, 'u'}, {0xD9, 'u'}, {0xDA, 'u'}, {0xDB, 'u'}, {0xDC, 'u'},
-        {0xE7, 'c'}, {0xC7, 'c'}, {0xF1, 'n'}, {0xD1, 'n'},
-    };
-    std::string u = Cp850ToUtf8(std::string(1, char(c)));
-    uint32_t cp = u.size() == 2 ? ((uint32_t(u[0]) & 0x1F) << 6) | (uint32_t(u[1]) & 0x3F) : 0;
-    for (const auto& e : kTable)
-        if (e.cp == cp) return e.plain;
-    return 0;
-}
-
-// A CP850 text folded for comparisons: lower case, accents dropped, letters
-// only, other characters turned into spaces.
-std::string Fold(const std::string& cp850) {
-    std::string out;
-    for (unsigned char c : cp850) {
-        char plain = FoldByte(c);
-        out += plain ? plain : ' ';
-    }
-    return out;
-}
-
-}  // namespace
-
 bool ParseWordList(const std::string& text, WordList& list, std::vector<Diag>& diags) {
     size_t errorsBefore = std::count_if(diags.begin(), diags.end(), [](const Diag& d) { return d.error; });
     int lineNo = 0;

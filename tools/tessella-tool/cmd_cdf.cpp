@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "cardsrc.h"
 #include "cmd_cdf_io.h"
 #include "generate.h"
 #include "command.h"
+#include "fileio.h"
 #include "game/model/card.h"
 
 namespace {
@@ -22,21 +21,8 @@ namespace fs = std::filesystem;
 using cardsrc::Card;
 using cardsrc::Diag;
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
-bool WriteFile(const std::string& path, const std::string& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(data.data(), std::streamsize(data.size()));
-    return bool(out.flush());
-}
+using tool::ReadFile;
+using tool::WriteFile;
 
 // The card name of a file: its base name; DOS names ignore case.
 std::string BaseName(const std::string& path) {
