@@ -5,12 +5,16 @@
 # itself under a time limit and checked the X tools; expects OUT_DIR.
 : "${OUT_DIR:?}"
 
-
 work="$OUT_DIR/e2e-${WINDOW_NAME:-window}-$$"
 rm -rf "$work"
 mkdir -p "$work" "$OUT_DIR/screens"
 user="$work/user"
 xvfb_pid="" game_pid=""
+
+# In the sanitizer build: the D-Bus library that SDL uses keeps a buffer to
+# the end of the process, which is not ours to free.
+printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # stop PID: ends a process this script started, forcibly when it lingers.
 stop() {
