@@ -34,10 +34,17 @@ files=$(dpkg -L tessella tessella-data tessella-tools | sort -u)
 man -w tessella kinetor tessella-tool > /dev/null || fail "the manual pages are not found"
 
 # A card of the installed library played headless from an empty folder:
-# the first library card, its first across word typed, the progress saved.
+# the chooser's first card (easy cards first, by the level that begins the
+# description, then by the number the name ends with), its first across word
+# typed, the progress saved.
 play=$(mktemp -d /tmp/tessella-play.XXXXXX)
 cd "$play"
-first=$(ls /usr/share/games/tessella/data/cdf/*.cdf | head -n 1)
+first=$(for f in /usr/share/games/tessella/data/cdf/*.cdf; do
+    d=$(tessella-tool cdf source "$f" | sed -n 's/^descrizione: *//p' | head -n 1 | tr A-Z a-z)
+    case $d in facil*) level=0 ;; medi*) level=1 ;; diffic*) level=2 ;; *) level=3 ;; esac
+    num=$(basename "$f" .cdf | sed -n 's/.*[^0-9]\([0-9][0-9]*\)$/\1/p')
+    printf '%s %08d %s\n' "$level" "$((10#${num:-0}))" "$f"
+done | sort | head -n 1 | cut -d' ' -f3)
 name=$(basename "$first" .cdf)
 tessella-tool cdf source "$first" src.txt
 # The input of the first word: xwfiles.py's solving script, cut after it.
