@@ -50,23 +50,7 @@ grep -q '<svg' "$icon" || fail "tessella.svg is not an SVG picture"
 
 # A card only the installed library has, first in the chooser: playing it
 # shows that the game read the installed data and not the build tree's.
-cat > "$tmp/aaprova.src" << 'C'
-descrizione: Facile - Scheda dell'installazione
-griglia:
-sole#
-a#ora
-l#r#m
-eroe#
-orizzontali:
-1. La stella del giorno
-4. Sessanta minuti
-6. Un uomo coraggioso
-verticali:
-1. Condimento bianco
-2. Di quelle persone
-3. Prima parte di errore
-5. Sigla del mattino
-C
+{ echo "descrizione: Facile - Scheda dell'installazione"; cat "$(dirname "$0")/lib/prova.txt"; } > "$tmp/aaprova.src"
 "$prefix/bin/tessella-tool" cdf build "$tmp/aaprova.src" "$share/data/cdf/aaprova.cdf" > "$tmp/card.log" 2>&1 ||
     fail "the installed tessella-tool cannot build a card: $(cat "$tmp/card.log")"
 

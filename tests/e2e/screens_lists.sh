@@ -10,23 +10,7 @@ play_work lists
 
 # Nine cards, named so that their names' order is not the game's.
 card_as() {
-    play_card "$1" <<C
-descrizione: $2
-griglia:
-sole#
-a#ora
-l#r#m
-eroe#
-orizzontali:
-1. La stella del giorno
-4. Sessanta minuti
-6. Un uomo coraggioso
-verticali:
-1. Condimento bianco
-2. Di quelle persone
-3. Prima parte di errore
-5. Sigla del mattino
-C
+    { echo "descrizione: $2"; cat "$(dirname "$0")/lib/prova.txt"; } | play_card "$1"
 }
 card_as zz1 "Facile - prima"
 card_as bb2 "Facile - seconda"

@@ -31,22 +31,7 @@ box_left() {
 }
 
 start_xvfb
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
-xdo mousemove 0 0
-"$TESSELLA_BIN" --user "$user" --data "$DATA_DIR" fast > "$work/game.out" 2> "$work/game.err" &
-game_pid=$!
-window=""
-for ((t = 0; t < 300; t++)); do
-    kill -0 "$game_pid" 2> /dev/null || fail "tessella ended before its window opened"
-    window=$(xdotool search --onlyvisible --name '^Tessella$' 2> /dev/null | head -n 1 || true)
-    [ -z "$window" ] || break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window named Tessella"
-eval "$(xdo getwindowgeometry --shell "$window")"
-screen_x=$X screen_y=$Y screen_w=$WIDTH screen_h=$HEIGHT
-scale=$((screen_w / 800))
+start_game
 xdo windowfocus --sync "$window" || fail "cannot give the window the keyboard"
 convert -size "${screen_w}x${screen_h}" xc:black "$work/ref.ppm"
 

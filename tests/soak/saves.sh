@@ -41,23 +41,7 @@ trap 'rm -rf "$work"' EXIT
 data="$work/data" user="$work/user"
 cp -r "$build/data" "$data"
 rm -rf "$data/data/cdf" && mkdir -p "$data/data/cdf"
-cat > "$work/prova.src" <<'C'
-descrizione: Facile - Scheda di prova
-griglia:
-sole#
-a#ora
-l#r#m
-eroe#
-orizzontali:
-1. La stella del giorno
-4. Sessanta minuti
-6. Un uomo coraggioso
-verticali:
-1. Condimento bianco
-2. Di quelle persone
-3. Prima parte di errore
-5. Sigla del mattino
-C
+{ echo "descrizione: Facile - Scheda di prova"; cat "$repo/tests/e2e/lib/prova.txt"; } > "$work/prova.src"
 "$tool" cdf build "$work/prova.src" "$data/data/cdf/prova.cdf" > /dev/null
 mkdir -p "$user/PLAYER/ANNA"
 
