@@ -56,7 +56,7 @@ xdo mousemove 0 0
 game_pid=$!
 window=""
 for ((t = 0; t < 300; t++)); do
-    window=$(xdotool search --onlyvisible --name '^Tessella$' 2> /dev/null | head -n 1 || true)
+    window=$(xdotool search --onlyvisible --name '^Tessella$' 2> /dev/null | sed -n 1p || true)
     [ -z "$window" ] || break
     sleep 0.1
 done

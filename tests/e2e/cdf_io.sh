@@ -43,7 +43,7 @@ play_import() {
     } | script "$run"
     run_game "$run"
     expect_grid "DATA/CDF/$name.SAV" "$(solution_rows "$src")"
-    "$TOOL_BIN" sav dump "$(user_file "DATA/CDF/$name.SAV")" | grep -q 'correct: *1' ||
+    "$TOOL_BIN" sav dump "$(user_file "DATA/CDF/$name.SAV")" | grep 'correct: *1' > /dev/null ||
         fail "$file: the progress file does not say solved"
 }
 
@@ -99,7 +99,7 @@ for card in "$library"/*.cdf; do
         fail "import of $name.ipuz: $(cat "$work/lib/$name.err")"
     cmp -s "$card" "$work/lib/$name.cdf" || fail "$name changed in the round trip through ipuz"
     "$TOOL_BIN" cdf print "$card" "$work/lib/$name.pdf" || fail "print of $name"
-    pdfinfo "$work/lib/$name.pdf" | grep -q '^Pages: *1$' || fail "$name does not print on one page"
+    pdfinfo "$work/lib/$name.pdf" | grep '^Pages: *1$' > /dev/null || fail "$name does not print on one page"
     pdftotext "$work/lib/$name.pdf" - | tr -s ' \n' '  ' > "$work/lib/$name.text"
     "$TOOL_BIN" cdf source "$card" | sed -n 's/^descrizione: //p; /^orizzontali:/,$ s/^\([0-9]*\. .*\)/\1/p' |
         while IFS= read -r line; do
@@ -110,20 +110,20 @@ done
 [ "$cards" -gt 0 ] || fail "no library cards in $library"
 
 # The solution page and a player's letters.
-first=$(ls "$library"/*.cdf | head -n 1)
+first=$(ls "$library"/*.cdf | sed -n 1p)
 "$TOOL_BIN" cdf print "$first" "$work/solution.pdf" --solution
-pdfinfo "$work/solution.pdf" | grep -q '^Pages: *2$' || fail "--solution does not add a page"
+pdfinfo "$work/solution.pdf" | grep '^Pages: *2$' > /dev/null || fail "--solution does not add a page"
 put_sav progress.sav "Miele e onice" "miele/ao#e#/onice/#i#ct/borea" "miele/...../...../...../borea"
 TESSELLA_USER_DIR="$user" "$TOOL_BIN" cdf import "$work/cinque.puz" "$work/cinque.cdf" > /dev/null 2>&1
 "$TOOL_BIN" cdf print "$work/cinque.cdf" "$work/progress.pdf" --progress "$user/progress.sav"
-pdftotext "$work/progress.pdf" - | grep -q '^B$' || fail "the player's letters are not printed"
+pdftotext "$work/progress.pdf" - | grep '^B$' > /dev/null || fail "the player's letters are not printed"
 out=$("$TOOL_BIN" cdf print "$library/$(basename "$(ls "$library"/*.cdf | tail -n 1)")" "$work/x.pdf" --progress "$user/progress.sav" 2>&1) &&
     fail "a progress file of another size was printed"
 [[ "$out" == *"not of this one"* ]] || fail "print with a foreign progress file said: $out"
 
 # Two printed cards as pictures for review: the first and the largest.
 mkdir -p "$OUT_DIR/screens"
-largest=$(ls -S "$library"/*.cdf | head -n 1)
+largest=$(ls -S "$library"/*.cdf | sed -n 1p)
 pdftoppm -r 80 -png -singlefile "$work/lib/$(basename "$first" .cdf).pdf" "$OUT_DIR/screens/cdf_print_first"
 pdftoppm -r 80 -png -singlefile "$work/lib/$(basename "$largest" .cdf).pdf" "$OUT_DIR/screens/cdf_print_largest"
 echo "cdf_io: 4 imports played, $cards library cards round-tripped and printed"

@@ -40,7 +40,7 @@ done
 if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$desktop" || fail "tessella.desktop does not validate"
 fi
-icon=$(find "$prefix/share/icons" -name tessella.svg | head -n 1)
+icon=$(find "$prefix/share/icons" -name tessella.svg | sed -n 1p)
 [ -n "$icon" ] || fail "no tessella.svg under share/icons"
 case "$icon" in
     "$prefix/share/icons/hicolor/scalable/apps/tessella.svg") ;;
@@ -104,7 +104,7 @@ status=0
 mkdir -p "$OUT_DIR/screens"
 cp "$tmp/shots/board.png" "$OUT_DIR/screens/install_board.png" 2> /dev/null || fail "no screenshot of the board"
 
-sav=$(find "$user" -ipath "$user/player/ugo/aaprova.sav" | head -n 1)
+sav=$(find "$user" -ipath "$user/player/ugo/aaprova.sav" | sed -n 1p)
 [ -n "$sav" ] || fail "no progress file of the installed card: $(cd "$user" && find . -type f | paste -sd' ')"
 "$prefix/bin/tessella-tool" sav dump "$sav" > "$tmp/sav.txt" || fail "the progress file does not read back"
 grep -q "Scheda dell'installazione" "$tmp/sav.txt" || fail "the progress file is not of the installed card: $(cat "$tmp/sav.txt")"

@@ -116,7 +116,7 @@ EOF
 status 2 run --shots nogfx big.fli 100
 # No memory: the 64004 bytes of ver.fli's frame buffer are refused. A
 # sanitizer build keeps its own allocator, which a preloaded one cannot replace.
-if ldd "$KINETOR_BIN" 2> /dev/null | grep -q libasan; then
+if ldd "$KINETOR_BIN" 2> /dev/null | grep libasan > /dev/null; then
   echo "skipped exit status 1: the allocation shim cannot run under AddressSanitizer"
 elif command -v cc > /dev/null; then
   cat > nomem.c <<'EOF'

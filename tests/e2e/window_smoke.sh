@@ -32,7 +32,7 @@ source "$(dirname "$0")/lib/window.bash"
 first_card() {
     local f d name level num
     for f in "$DATA_DIR"/data/cdf/*.[cC][dD][fF]; do
-        d=$("$TOOL_BIN" cdf source "$f" | sed -n 's/^descrizione: *//p' | head -n 1 | tr A-Z a-z)
+        d=$("$TOOL_BIN" cdf source "$f" | sed -n 's/^descrizione: *//p' | sed -n 1p | tr A-Z a-z)
         name=$(basename "$f" | tr a-z A-Z)
         level=3
         for text in "$d" "$(echo "$name" | tr A-Z a-z)"; do
@@ -42,7 +42,7 @@ first_card() {
         num=$(echo "${name%.CDF}" | grep -o '[0-9]*$' || true)
         if [ -n "$num" ]; then num=$((10#$num + 1)); else num=0; fi
         printf '%d %07d %s\n' "$level" "$num" "$name"
-    done | LC_ALL=C sort | head -n 1 | awk '{ print $3 }'
+    done | LC_ALL=C sort | sed -n 1p | awk '{ print $3 }'
 }
 
 # The word to type: on the first card of the chooser, the first word across
@@ -186,7 +186,7 @@ sleep 0.5
 shot player
 key Return
 await "the main menu with a player"
-desc=$(find "$user" -ipath "$user/player/mario/desc.txt" | head -n 1)
+desc=$(find "$user" -ipath "$user/player/mario/desc.txt" | sed -n 1p)
 [ -n "$desc" ] || fail "no desc.txt for the new player mario"
 [ "$(stat -c %s "$desc")" = 28 ] || fail "desc.txt is $(stat -c %s "$desc") bytes"
 
@@ -212,7 +212,7 @@ await "the save question"
 shot question
 key x
 await "the main menu after the card"
-sav=$(find "$user" -ipath "$user/player/mario/$card.sav" | head -n 1)
+sav=$(find "$user" -ipath "$user/player/mario/$card.sav" | sed -n 1p)
 [ -n "$sav" ] || fail "no progress file for $card in mario's folder: $(cd "$user" && find . -type f)"
 
 key Escape

@@ -40,16 +40,16 @@ man -w tessella kinetor tessella-tool > /dev/null || fail "the manual pages are 
 play=$(mktemp -d /tmp/tessella-play.XXXXXX)
 cd "$play"
 first=$(for f in /usr/share/games/tessella/data/cdf/*.cdf; do
-    d=$(tessella-tool cdf source "$f" | sed -n 's/^descrizione: *//p' | head -n 1 | tr A-Z a-z)
+    d=$(tessella-tool cdf source "$f" | sed -n 's/^descrizione: *//p' | sed -n 1p | tr A-Z a-z)
     case $d in facil*) level=0 ;; medi*) level=1 ;; diffic*) level=2 ;; *) level=3 ;; esac
     num=$(basename "$f" .cdf | sed -n 's/.*[^0-9]\([0-9][0-9]*\)$/\1/p')
     printf '%s %08d %s\n' "$level" "$((10#${num:-0}))" "$f"
-done | sort | head -n 1 | cut -d' ' -f3)
+done | sort | sed -n 1p | cut -d' ' -f3)
 name=$(basename "$first" .cdf)
 tessella-tool cdf source "$first" src.txt
 # The input of the first word: xwfiles.py's solving script, cut after it.
 python3 "$src/tests/e2e/cdf_io/xwfiles.py" play src.txt |
-    awk '{ print } /^type / { word = $2 } word && $0 == "key Enter" { exit }' > word.txt
+    awk '!done { print } /^type / { word = $2 } word && $0 == "key Enter" { done = 1 }' > word.txt
 word=$(sed -n 's/^type //p' word.txt)
 {
     printf '%s\n' "key Enter" "wait 300" "key Down" "key Enter" "wait 1500" "click left 230 265" "key Enter" "wait 3000"
@@ -60,7 +60,7 @@ HOME="$play/home" XDG_DATA_HOME= /usr/games/tessella --script play.txt --shots s
     fail "the installed game did not play"
 sav=$(find "$play/home/.local/share/tessella" -iname "$name.sav")
 [ -n "$sav" ] || fail "no progress file of $name in the user's folder"
-tessella-tool sav dump "$sav" | grep -q "$word" || fail "the progress file lacks \"$word\""
+tessella-tool sav dump "$sav" | grep "$word" > /dev/null || fail "the progress file lacks \"$word\""
 cd /
 rm -rf "$play"
 

@@ -90,7 +90,7 @@ run_one() {
         timeout -k 10 900 "$@" > "$dir/out.txt" 2> "$dir/err.txt" < /dev/null || status=$?
     echo "$status" > "$dir/status"
     local outcome=ok reports
-    reports=$(find "$dir/san" -type f | head -n 1)
+    reports=$(find "$dir/san" -type f | sed -n 1p)
     if [ -n "$reports" ]; then
         if grep -qs "LeakSanitizer" "$dir"/san/*; then outcome=leak
         elif grep -qs "runtime error" "$dir"/san/*; then outcome=ub
@@ -153,7 +153,7 @@ frame_sizes() {
 
 soak_actions=0 episodes=0
 if [ "$do_soak" = 1 ]; then
-    first=$(find "$data/data/cdf" -maxdepth 1 -iname '*.cdf' -printf '%f\n' | tr a-z A-Z | LC_ALL=C sort | head -n 1)
+    first=$(find "$data/data/cdf" -maxdepth 1 -iname '*.cdf' -printf '%f\n' | tr a-z A-Z | LC_ALL=C sort | sed -n 1p)
     gen_args=(--seed "$seed" --actions "$actions" --data "$data" --out "$work/soak.txt")
     if [ -n "$first" ] && frame=$(frame_sizes) &&
         "$tool" cdf source "$(find "$data/data/cdf" -maxdepth 1 -iname "$first")" > "$work/first.src"; then

@@ -72,7 +72,7 @@ for ((r = 0; r < rounds; r++)); do
     fi
     kill -KILL "$pid" 2> /dev/null || true
     wait "$pid" 2> /dev/null || true
-    sav=$(find "$user" -ipath "$user/player/anna/prova.sav" | head -n 1)
+    sav=$(find "$user" -ipath "$user/player/anna/prova.sav" | sed -n 1p)
     if [ -n "$sav" ]; then
         size=$(stat -c %s "$sav")
         [ "$size" = $((270 + 20)) ] || bad "round $r: PROVA.SAV holds $size bytes"

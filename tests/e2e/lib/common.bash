@@ -78,7 +78,7 @@ keep() {
 
 # user_file PATH: the file of the user's folder whose path matches PATH
 # ignoring case (DOS names), or nothing.
-user_file() { find "$user" -ipath "$user/$1" | head -n 1; }
+user_file() { find "$user" -ipath "$user/$1" | sed -n 1p; }
 
 # png_check same|differ A.png AX AY B.png BX BY W H, or plain|varied A.png X
 # Y W H: the rectangle check of png.py; fails (status 1 or 2) when it does

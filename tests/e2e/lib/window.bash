@@ -157,7 +157,7 @@ start_game() {
     window=""
     for ((t = 0; t < 300; t++)); do
         kill -0 "$game_pid" 2> /dev/null || fail "tessella ended before its window opened"
-        window=$(xdotool search --onlyvisible --name '^Tessella$' 2> /dev/null | head -n 1 || true)
+        window=$(xdotool search --onlyvisible --name '^Tessella$' 2> /dev/null | sed -n 1p || true)
         [ -z "$window" ] || break
         sleep 0.1
     done
