@@ -624,7 +624,7 @@ TEST(WordList, RootsAndNamedAnswers) {
         {"Lo si punta verso oriente", "oriente", true, true},
         {"Levante", "oriente", false, false},
         {"Tipico dell'orientale", "oriente", true, true},   // the root, and all but the last letter
-        {"La ricerca del perito", "cerca", false, false},
+        {"La ricerca del perito", "cerca", true, false},     // holds the answer's first five letters
         {"Cercare", "cerca", true, true},
         {"Il re di Francia", "re", true, true},
         {"Regina", "re", false, false},
