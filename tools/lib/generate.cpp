@@ -290,6 +290,11 @@ bool TakesPart(const std::string& a, const std::string& w, unsigned parts) {
 }  // namespace
 
 bool IsLetterGame(const std::string& definition, const std::string& answer) {
+    static const std::vector<std::pair<std::vector<std::string>, unsigned>> phrases = [] {
+        std::vector<std::pair<std::vector<std::string>, unsigned>> out;
+        for (const GameWord& g : kGameWords) out.push_back({WordsOf(g.words), g.parts});
+        return out;
+    }();
     std::vector<std::string> words = WordsOf(Fold(definition));
     std::vector<bool> keyword(words.size(), false);
     struct Named {
@@ -299,10 +304,9 @@ bool IsLetterGame(const std::string& definition, const std::string& answer) {
     std::vector<Named> named;
     for (size_t i = 0; i < words.size(); ++i) {
         if (keyword[i]) continue;
-        for (const GameWord& g : kGameWords) {
-            std::vector<std::string> phrase = WordsOf(g.words);
+        for (const auto& [phrase, partsOf] : phrases) {
             if (i + phrase.size() > words.size() || !std::equal(phrase.begin(), phrase.end(), words.begin() + long(i))) continue;
-            named.push_back({i, phrase.size(), g.parts});
+            named.push_back({i, phrase.size(), partsOf});
             for (size_t k = 0; k < phrase.size(); ++k) keyword[i + k] = true;
             break;
         }
