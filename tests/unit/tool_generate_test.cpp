@@ -62,6 +62,7 @@ TEST(WordRules, AnswersOfOneRoot) {
         {"cane", "canto", false},    {"oca", "ocra", false},     {"esce", "esche", false},  // a verb, a noun
         {"lago", "laghetto", false}, {"arco", "archetto", false}, {"re", "rei", false},
         {"amo", "amorevole", false}, {"lago", "laghe", false},   {"oca", "ochio", false},
+        {"gag", "gai", false},       {"ala", "ali", true},       {"ala", "ala", true},
     };
     for (const Case& k : cases) EXPECT_EQ(cardsrc::SameRoot(k.a, k.b), k.same) << k.a << " / " << k.b;
 }

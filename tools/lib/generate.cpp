@@ -152,6 +152,8 @@ int LevelOf(const Card& card) {
 
 namespace {
 
+bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
 // The words of a folded text.
 std::vector<std::string> WordsOf(const std::string& folded) {
     std::vector<std::string> out;
@@ -184,7 +186,9 @@ bool SameRoot(const std::string& a, const std::string& b) {
     size_t stem = s.size() - 1;
     bool sameStem = l.compare(0, stem, s, 0, stem) == 0;
     if (!sameStem) return false;
-    if (s.size() == l.size() || l[stem] == s[stem] || s.size() >= 5) return true;
+    // CANE and CANI: two endings of one word; not GAG and GAI.
+    if (s.size() == l.size()) return s == l || (IsVowel(s[stem]) && IsVowel(l[stem]));
+    if (l[stem] == s[stem] || s.size() >= 5) return true;
     // The plural that keeps a hard c or g with an h: OCA and OCHE, MONARCA
     // and MONARCHI, LAGO and LAGHI (not ESCE and ESCHE: a verb and a noun).
     char hard = s[stem - 1], end = s[stem];
@@ -243,8 +247,6 @@ bool FunctionWord(const std::string& w) {
         "sulle", "sull", "con", "col", "per", "tra", "fra", "ed", "si"};
     return kWords.count(w) > 0;
 }
-
-bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
 // Is `part` (the answer) what `parts` take of the word w?
 bool TakesPart(const std::string& a, const std::string& w, unsigned parts) {

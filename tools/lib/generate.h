@@ -134,12 +134,12 @@ std::string RootShared(const std::string& definition, const std::string& answer)
 inline bool SharesRoot(const std::string& definition, const std::string& answer) { return !RootShared(definition, answer).empty(); }
 
 // True when two answers (a-z) are of one root, and one card holds only one
-// of them: they differ only in the last letter (CANE, CANI); the shorter
-// (three letters or more) starts the longer (AMA, AMAVANO) at most four
-// letters longer; a shorter of five letters or more starts the longer but
-// for its last letter (FUOCO, FUOCHI); or the plural with an h (OCA, OCHE;
-// LAGO, LAGHI): the shorter ends in c or g and a vowel, the longer is its
-// stem, h and a vowel.
+// of them: the same word; two endings of one word, the last letters vowels
+// (CANE, CANI; not GAG, GAI); the shorter (three letters or more) starts the
+// longer (AMA, AMAVANO) at most four letters longer; a shorter of five
+// letters or more starts the longer but for its last letter (FUOCO, FUOCHI);
+// or the plural that keeps a hard c or g with an h: -ca, -ga with -che,
+// -chi, -ghe, -ghi (OCA, OCHE), -co, -go with -chi, -ghi (LAGO, LAGHI).
 bool SameRoot(const std::string& a, const std::string& b);
 
 // True when a definition (CP850) gives its answer by the letters of another
