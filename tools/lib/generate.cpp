@@ -248,7 +248,7 @@ bool FunctionWord(const std::string& w) {
     return kWords.count(w) > 0;
 }
 
-// Is `part` (the answer) what `parts` take of the word w?
+// Is the answer `a` what `parts` take of the word `w`?
 bool TakesPart(const std::string& a, const std::string& w, unsigned parts) {
     if ((parts & kAnagram) && a.size() == w.size() && a != w) {
         std::string x = a, y = w;
