@@ -3,9 +3,11 @@
 #include "kinetor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "palette.h"
 #include "platform/dos.h"
@@ -63,15 +65,32 @@ bool ParseDelay(const std::string& text, uint16_t& ms) {
 }
 
 int Kinetor(const std::vector<std::string>& args) {
-    if (args.size() < 2) return kNoFile;
-    if (Fli.Open(args[1].c_str()) != 0) return kNoFile;
+    // The status is what the game's start-up reads; the line on stderr tells
+    // a person which file was wrong.
+    if (args.size() < 2) {
+        std::fprintf(stderr, "kinetor: no animation file given (kinetor --help)\n");
+        return kNoFile;
+    }
+    if (uint8_t r = Fli.Open(args[1].c_str())) {
+        std::string host = r == 3 ? dos::HostPathForRead(args[1].c_str()) : dos::HostPathInData(args[1].c_str());
+        std::fprintf(stderr, "kinetor: %s: %s\n", host.empty() ? args[1].c_str() : host.c_str(),
+                     r == 3 ? "not an FLI or FLC animation" : "missing or unreadable");
+        return kNoFile;
+    }
     uint16_t delay = kDefaultDelay;
     if (args.size() == 3) ParseDelay(args[2], delay);
 
     uint32_t size = Fli.FrameSize();
-    if (size > kMaxFrameSize) return kFrameTooLarge;
+    if (size > kMaxFrameSize) {
+        std::fprintf(stderr, "kinetor: %s: frames of %ux%u, more than %u pixels\n", args[1].c_str(),
+                     unsigned(uint16_t(Fli.GetLarg())), unsigned(uint16_t(Fli.GetAlt())), unsigned(kMaxFrameSize));
+        return kFrameTooLarge;
+    }
     std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[size + 4]);
-    if (!image) return kNoMemory;
+    if (!image) {
+        std::fprintf(stderr, "kinetor: %s: no memory for a frame\n", args[1].c_str());
+        return kNoMemory;
+    }
     std::memset(image.get(), 0, size + 4);
     uint16_t w = uint16_t(Fli.GetLarg()), h = uint16_t(Fli.GetAlt());
     image[0] = uint8_t(w);

@@ -250,6 +250,17 @@ std::string HostPathForWrite(const char* path) {
     return pc::folder::ForWrite(m.config, path, false);
 }
 
+std::string HostPathInData(const char* path) {
+    Machine& m = M();
+    if (!path) return "";
+    if (m.config.host_paths) return path;
+    std::vector<std::string> parts;
+    if (!pc::folder::Split(path, parts)) return path;
+    std::string host = m.config.data_dir;
+    for (const std::string& part : parts) host += (host.empty() || host.back() == '/' ? "" : "/") + part;
+    return host;
+}
+
 int findfirst(const char* pattern, ffblk* blk, int attrib) {
     Machine& m = M();
     m.ServiceNow();

@@ -48,6 +48,9 @@ bool exists(const char* path);
 // it would be written to ("" when refused). For tools and tests.
 std::string HostPathForRead(const char* path);
 std::string HostPathForWrite(const char* path);
+// The host path a DOS path has in the game data folder, whether the file is
+// there or not: for messages that name a missing game file.
+std::string HostPathInData(const char* path);
 
 // Directory listing, as the run-time's findfirst/findnext: names come back as
 // capital 8.3 names; directories only when FA_DIREC is asked for.

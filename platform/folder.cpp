@@ -115,7 +115,15 @@ std::optional<std::string> UserDir(const Config& config, const std::vector<std::
         if (!in_data || !IsDir(*in_data)) return std::nullopt;
         at = Join(at, Upper(parts[i]));
         if (create) {
-            if (::mkdir(at.c_str(), 0777) != 0 && !IsDir(at)) return std::nullopt;
+            if (::mkdir(at.c_str(), 0777) != 0) {
+                // The caller reports mkdir's reason (a read-only disk, a full
+                // one), not the look that follows it.
+                int err = errno;
+                if (!IsDir(at)) {
+                    errno = err;
+                    return std::nullopt;
+                }
+            }
         } else {
             made = false;
         }

@@ -5,14 +5,18 @@
 // stops at the end of the caller's area.
 #include "game/common/assets.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
+#include <string>
 
 #include "TOOL_SRC/input.h"
 #include "TOOL_SRC/palette.h"
 #include "TOOL_SRC/pcxtool.h"
 #include "TOOL_SRC/svga.h"
 #include "game/common/state.h"
+#include "platform/dos.h"
 
 uint8_t* TmpBuf = nullptr;
 uint8_t* TmpBuf1 = nullptr;
@@ -59,6 +63,9 @@ uint8_t OpenNamed(MultiFile& File, const char* Path) {
     return OpenChecked(&File);
 }
 
+// Whether a loader's code blames the archive itself rather than the memory.
+bool FileFault(uint8_t code) { return code == kMffNoFile || code == kMffBad || code == kMffNoRead; }
+
 uint8_t* Allocate(uint32_t size) { return new (std::nothrow) uint8_t[size]; }
 
 // The start-up codes of one picture set.
@@ -72,14 +79,21 @@ struct SetCodes {
 uint8_t LoadSet(const char* Path, EmsCanvas& Canvas, uint16_t Pages, char* Sel, SetCodes Codes) {
     MultiFile file;
     file.InsName(Path);
-    if (!file.CheckName(file.GetName(), 0)) return Codes.no_file;
+    if (!file.CheckName(file.GetName(), 0)) {
+        DataFault(Path);
+        return Codes.no_file;
+    }
     file.OpenArchive(file.GetName());
     if (!file.VerifyArchive()) {
         file.CloseArchive();
+        DataFault(Path);
         return Codes.bad;
     }
     if (!Canvas.GetPage(Pages)) return Codes.no_pages;
-    if (uint8_t r = LoadMffToEms(&file, &Canvas, Sel)) return uint8_t(Codes.base + r);
+    if (uint8_t r = LoadMffToEms(&file, &Canvas, Sel)) {
+        if (FileFault(r)) DataFault(Path);
+        return uint8_t(Codes.base + r);
+    }
     file.CloseArchive();
     return kInitOk;
 }
@@ -87,6 +101,16 @@ uint8_t LoadSet(const char* Path, EmsCanvas& Canvas, uint16_t Pages, char* Sel, 
 }  // namespace
 
 void SetWPlane(int) {}
+
+void DataFault(const char* Path) {
+    static std::set<std::string> told;
+    if (!Path || !told.insert(Path).second) return;
+    std::string host = dos::HostPathForRead(Path);
+    if (host.empty())
+        std::fprintf(stderr, "tessella: game file missing: %s\n", dos::HostPathInData(Path).c_str());
+    else
+        std::fprintf(stderr, "tessella: game file damaged or unreadable: %s\n", host.c_str());
+}
 
 void MCopy(const uint8_t* From, uint8_t* To, uint32_t Dim) {
     for (uint32_t i = 0; i < Dim; ++i)
@@ -166,14 +190,21 @@ uint8_t CaricaMenu(EmsCanvas* Pnt, const char* const* Names) {
 }
 
 uint8_t LoadMenu() {
-    if (uint8_t r = OpenNamed(MffMenu, ".\\gfx\\menu.mff")) return r;
+    constexpr const char* kMenuFile = ".\\gfx\\menu.mff";
+    if (uint8_t r = OpenNamed(MffMenu, kMenuFile)) {
+        DataFault(kMenuFile);
+        return r;
+    }
     EmsCanvas** looks[3] = {&WordEna, &WordSel, &WordDen};
     const char* const* names[3] = {MenuName0, MenuName1, MenuName2};
     for (int k = 0; k < 3; ++k) {
         delete *looks[k];
         *looks[k] = new (std::nothrow) EmsCanvas;
         if (!*looks[k]) return kInitNoLook;
-        if (uint8_t r = CaricaMenu(*looks[k], names[k])) return r;
+        if (uint8_t r = CaricaMenu(*looks[k], names[k])) {
+            if (r == kMenuNoMember) DataFault(kMenuFile);
+            return r;
+        }
     }
     MffMenu.CloseArchive();
 
@@ -201,9 +232,15 @@ uint8_t Init() {
     MouseCursor(0);
     SetRange(1, 799, 1, 599);
 
-    if (Font.LoadFont(".\\misc\\font1.fnt")) return kInitNoFont1;
+    if (Font.LoadFont(".\\misc\\font1.fnt")) {
+        DataFault(".\\misc\\font1.fnt");
+        return kInitNoFont1;
+    }
     Font.SetCarType(FONT_SVGA);
-    if (Font3.LoadFont(".\\misc\\font3.fnt")) return kInitNoFont3;
+    if (Font3.LoadFont(".\\misc\\font3.fnt")) {
+        DataFault(".\\misc\\font3.fnt");
+        return kInitNoFont3;
+    }
     Font3.SetCarType(FONT_SVGA);
     Font3.SetColor(nullptr);
 
@@ -213,7 +250,10 @@ uint8_t Init() {
     if (!EmsExit) return kInitNoExit;
     if (!EmsExit->GetPage(6)) return kInitNoExitPages;
     char exitSel[] = "11111";
-    if (uint8_t r = LoadMffToEms(&MffExit, EmsExit, exitSel)) return uint8_t(kInitExitBase + r);
+    if (uint8_t r = LoadMffToEms(&MffExit, EmsExit, exitSel)) {
+        if (FileFault(r)) DataFault(".\\gfx\\exit.mff");
+        return uint8_t(kInitExitBase + r);
+    }
 
     if (!EmsSplit.GetPage(4)) return kInitNoSplitPages;
     EmsSplit.AddBlock(4);

@@ -101,6 +101,9 @@ uint8_t LoadMffToRam(MultiFile* File, uint8_t** Pnt, const char* Load, uint32_t 
 // Destroys the heap canvases EmsExit, WordEna, WordSel, WordDen (null ones
 // are skipped), releasing their EMS handles.
 void FreeHeapCanvases();
+// Says on stderr, once per file, that a game file is missing or cannot be
+// used; the game then goes on as it does without that file.
+void DataFault(const char* Path);
 // Copies Dim bytes, leaving the destination where the source byte is 0.
 void MCopy(const uint8_t* From, uint8_t* To, uint32_t Dim);
 // Write-plane hook of the PCX reader: nothing to do in a packed-pixel mode.

@@ -20,7 +20,10 @@ uint16_t ViewPcx(const char* filename) {
     LoadPal(filename, dac, 0);
     pcx_header head;
     FILE* f = IniDecFPcx(filename, reinterpret_cast<char*>(TmpBuf), TmpBuf ? int32_t(kTmpBufSize) : 0, &head);
-    if (!f) return 0;
+    if (!f) {
+        DataFault(filename);
+        return 0;
+    }
     int32_t w = int32_t(head.xmax) - head.xmin + 1;
     int32_t h = int32_t(head.ymax) - head.ymin + 1;
     if (w > ResX) w = ResX;

@@ -109,6 +109,7 @@ void MakeScheda(ClasScheda& Scheda) {
     // Every board picture is drawn by index: a short archive cannot be played.
     if (LoadMffToRam(&MffImg, Pnt, nullptr, kTmpBuf1Size) < kNumPnt) {
         MffImg.CloseArchive();
+        DataFault(".\\gfx\\image.mff");
         return;
     }
     MffImg.CloseArchive();
@@ -118,6 +119,7 @@ void MakeScheda(ClasScheda& Scheda) {
     uint8_t pieces = LoadMffToRam(&MffImg, Pnt1, nullptr, kTmpBufSize);
     if (pieces <= 14) {
         MffImg.CloseArchive();
+        DataFault(".\\gfx\\gadgets.mff");
         return;
     }
     for (int i = 0; i < kNumPnt1; ++i)

@@ -102,6 +102,7 @@ void Credits() {
     static const uint8_t kIdentity[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     CFont16 font;
     const bool have_font = font.LoadFont(".\\misc\\font2.fnt") == FONT_LOADED;
+    if (!have_font) DataFault(".\\misc\\font2.fnt");
     font.SetCarType(2);
     font.SetColor(kIdentity);
 

@@ -90,6 +90,7 @@ int PollInput(SoftPointer& Ptr, int16_t x, int16_t y, int& Key) {
 void LoadHotSpots(const char* File) {
     HotPnt = nullptr;
     NumSpot = int16_t(ReadCfg(File, &HotPnt));
+    if (NumSpot <= 0) DataFault(File);
 }
 
 void CloseInput() {
@@ -106,6 +107,7 @@ int LoadImages(const char* File, uint8_t* Area, uint32_t Dim, const char* Load, 
     mff.InsName(File);
     uint8_t* pnt[MultiFile::kMaxFiles] = {Area};
     int got = LoadMffToRam(&mff, pnt, Load, Dim);
+    if (got == 0) DataFault(File);
     for (int i = 0; i < got && i < n; i++) {
         const uint8_t* p = pnt[i];
         uint32_t size = mff.DimFile(uint8_t(i + 1));

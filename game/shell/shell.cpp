@@ -120,7 +120,10 @@ void OpenCard(uint8_t Type) {
     char* chosen = NuovaScheda(list, count);
     if (!chosen || !chosen[0]) return;
     NewScheda.SetName(chosen);
-    if (NewScheda.Load() != 0) return;
+    if (NewScheda.Load() != 0) {
+        DataFault(NewScheda.FilePath(nullptr, ".cdf").c_str());
+        return;
+    }
     NewScheda.LoadSAV(Player.Dir().c_str());
     MakeScheda(NewScheda);
     // A save may have given the player his first card: the menu shows it.

@@ -4,7 +4,7 @@
 # loops, a scripted key stops it and is handed back unread, and the screen
 # fades to black. Then the exit statuses 3 (no file, missing, not FLI), 2
 # (frames above 64000 pixels) and 1 (no memory for the frame), all before
-# any mode change.
+# any mode change, each with one line on stderr that names the fault.
 set -euo pipefail
 : "${KINETOR_BIN:?}" "${TOOL_BIN:?}" "${DATA_DIR:?}" "${OUT_DIR:?}"
 work="$OUT_DIR/kinetor"
@@ -92,28 +92,28 @@ else
 fi
 
 # --- Exit statuses -------------------------------------------------------------
+# status CODE MESSAGE COMMAND...: the exit status and the whole output.
 status() {
-  local want=$1; shift
+  local want=$1 message=$2; shift 2
   rm -rf nogfx
   set +e
   "$@" > out.txt 2>&1
   local got=$?
   set -e
   [ "$got" = "$want" ] || fail "$* ended with $got, not $want: $(cat out.txt)"
-  # The player fails silently; a message would be the port's start-up failing.
-  [ ! -s out.txt ] || fail "$* printed: $(cat out.txt)"
+  [ "$(cat out.txt)" = "$message" ] || fail "$* printed \"$(cat out.txt)\", not \"$message\""
   [ ! -e nogfx/final.png ] || fail "$* showed a picture before failing"
 }
-status 3 run --shots nogfx
-status 3 run --shots nogfx missing.fli 100
+status 3 "kinetor: no animation file given (kinetor --help)" run --shots nogfx
+status 3 "kinetor: $DATA_DIR/missing.fli: missing or unreadable" run --shots nogfx missing.fli 100
 printf 'not an animation, only words\n%.0s' $(seq 20) > user/words.fli
-status 3 run --shots nogfx words.fli 100
+status 3 "kinetor: $work/user/words.fli: not an FLI or FLC animation" run --shots nogfx words.fli 100
 python3 - <<'EOF'
 import struct
 head = struct.pack("<IHHHHHHH", 128, 0xAF11, 1, 321, 200, 8, 0, 5).ljust(128, b"\0")
 open("user/big.fli", "wb").write(head + struct.pack("<IHH8x", 16, 0xF1FA, 0))
 EOF
-status 2 run --shots nogfx big.fli 100
+status 2 "kinetor: big.fli: frames of 321x200, more than 64000 pixels" run --shots nogfx big.fli 100
 # No memory: the 64004 bytes of ver.fli's frame buffer are refused. A
 # sanitizer build keeps its own allocator, which a preloaded one cannot replace.
 if ldd "$KINETOR_BIN" 2> /dev/null | grep libasan > /dev/null; then
@@ -125,7 +125,7 @@ extern void* __libc_malloc(size_t);
 void* malloc(size_t n) { return n == 64004 ? NULL : __libc_malloc(n); }
 EOF
   cc -shared -fPIC -o nomem.so nomem.c
-  status 1 env LD_PRELOAD="$work/nomem.so" "$KINETOR_BIN" --headless --data "$DATA_DIR" --user "$work/user" \
+  status 1 "kinetor: ver.fli: no memory for a frame" env LD_PRELOAD="$work/nomem.so" "$KINETOR_BIN" --headless --data "$DATA_DIR" --user "$work/user" \
     --shots nogfx ver.fli 100
 else
   echo "skipped exit status 1: no C compiler for the allocation shim"

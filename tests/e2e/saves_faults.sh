@@ -156,6 +156,18 @@ run_status optionsro
 said optionsro "OPTION.OPT"
 png_check varied "$work/optionsro/box.png" 165 241 470 118 || fail "no box on the options not saved"
 pixels same "$work/optionsro/options.png" "$work/optionsro/stayed.png" 80 108 640 270
+# Without a player a card's progress goes to a folder the user's folder has
+# not got yet: the reason given is still the read-only disk.
+{
+    echo "$to_card"
+    echo "$leave_save"
+    echo "key Enter"
+    echo "wait 500"
+    echo "$leave_nosave"
+} | script cardro
+run_status cardro
+[ "$status" = 0 ] || fail "the read-only card run ended with $status: $(cat "$work/cardro.err")"
+said cardro "PROVA.SAV: Read-only file system"
 mount -o remount,rw "$user"
 umount "$user"
 
