@@ -50,7 +50,9 @@ def shares_root(answer, definition):
     """A word of the definition that gives the answer away: the answer itself,
     a word with the answer's first four letters, a word whose first five
     letters lie inside the answer (CORAGGIO in INCORAGGIARE), or a word that
-    holds the answer's first five letters (RICOPIARE for COPIARE)."""
+    holds the answer's first five letters (RICOPIARE for COPIARE). The card
+    checker (RootShared in tools/lib/generate.cpp) keeps the same rule; the
+    cases of tests/fixtures/root_cases.tsv hold both to it."""
     for w in words_of(definition):
         if w == answer:
             return w

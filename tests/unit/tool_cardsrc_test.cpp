@@ -368,15 +368,17 @@ TEST(CardGenerator, DrawnPatternsKeepTheRules) {
 namespace {
 
 // A list in which every answer is defined once per level, Facile plain, the
-// others as codes: "F word", "M word" (code), "D word" (code).
+// others as codes: "F n", "M n" (code), "D n" (code), n the answer's number.
 cardsrc::WordList LevelList() {
     std::string text;
+    int n = 0;
     for (const char* w : {"ala", "ama", "ara", "are", "ore", "ora", "oro", "ami", "ali", "ape", "api", "era", "ere", "eri", "ira",
                           "ire", "rea", "rei", "reo", "tre", "tra", "osa", "oso", "odi", "ode", "ida", "ada", "ade", "ago", "ego",
                           "eco", "oca", "aro", "ero", "ura", "ria", "rio", "sia", "sei", "sta", "ali", "alt", "ari", "ire"}) {
-        text += std::string(w) + "\tF " + w + "\tf\n";
-        text += std::string(w) + "\tM " + w + "\tm\tc\n";
-        text += std::string(w) + "\tD " + w + "\td\tc\n";
+        std::string num = std::to_string(++n);
+        text += std::string(w) + "\tF " + num + "\tf\n";
+        text += std::string(w) + "\tM " + num + "\tm\tc\n";
+        text += std::string(w) + "\tD " + num + "\td\tc\n";
     }
     cardsrc::WordList list;
     std::vector<Diag> diags;
@@ -440,8 +442,9 @@ TEST(CardGenerator, NoDefinitionNamesAnotherAnswer) {
     // another four-letter answer (LEVANTE "Oriente" beside ORIENTE).
     std::string text;
     const char* longs[] = {"lama", "mala", "rana", "casa", "naso", "sale", "rosa", "sera", "arca", "orso", "onda", "asta", "aria", "oasi"};
+    int n = 0;
     for (const char* w : longs) {
-        text += std::string(w) + "\tPlain " + w + "x\n";
+        text += std::string(w) + "\tPlain " + std::to_string(++n) + "\n";
         for (const char* other : longs)
             if (std::string(other) != w) text += std::string(w) + "\tCome " + other + "\n";
     }
@@ -624,7 +627,7 @@ TEST(WordList, RootsAndNamedAnswers) {
         {"Lo si punta verso oriente", "oriente", true, true},
         {"Levante", "oriente", false, false},
         {"Tipico dell'orientale", "oriente", true, true},   // the root, and all but the last letter
-        {"La ricerca del perito", "cerca", false, false},
+        {"La ricerca del perito", "cerca", true, false},     // holds the answer's first five letters
         {"Cercare", "cerca", true, true},
         {"Il re di Francia", "re", true, true},
         {"Regina", "re", false, false},

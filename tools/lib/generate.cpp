@@ -150,17 +150,195 @@ int LevelOf(const Card& card) {
     return 0;
 }
 
-bool SharesRoot(const std::string& definition, const std::string& answer) {
-    std::string folded = Fold(definition);
-    size_t i = 0;
-    while (i < folded.size()) {
+namespace {
+
+bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
+// The words of a folded text.
+std::vector<std::string> WordsOf(const std::string& folded) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < folded.size();) {
         while (i < folded.size() && folded[i] == ' ') ++i;
         size_t j = i;
         while (j < folded.size() && folded[j] != ' ') ++j;
-        std::string w = folded.substr(i, j - i);
-        if (!w.empty() && (w == answer || (answer.size() >= 4 && w.size() >= 4 && w.compare(0, 4, answer, 0, 4) == 0))) return true;
+        if (j > i) out.push_back(folded.substr(i, j - i));
         i = j;
     }
+    return out;
+}
+
+}  // namespace
+
+std::string RootShared(const std::string& definition, const std::string& answer) {
+    for (const std::string& w : WordsOf(Fold(definition))) {
+        if (w == answer) return w;
+        if (answer.size() >= 4 && w.size() >= 4 && w.compare(0, 4, answer, 0, 4) == 0) return w;
+        if (w.size() >= 5 && answer.find(w.substr(0, 5)) != std::string::npos) return w;
+        if (answer.size() >= 5 && w.find(answer.substr(0, 5)) != std::string::npos) return w;
+    }
+    return "";
+}
+
+bool SameRoot(const std::string& a, const std::string& b) {
+    const std::string& s = a.size() <= b.size() ? a : b;
+    const std::string& l = a.size() <= b.size() ? b : a;
+    if (s.size() < 3 || l.size() - s.size() > 4) return false;
+    size_t stem = s.size() - 1;
+    bool sameStem = l.compare(0, stem, s, 0, stem) == 0;
+    if (!sameStem) return false;
+    // CANE and CANI: two endings of one word; not GAG and GAI.
+    if (s.size() == l.size()) return s == l || (IsVowel(s[stem]) && IsVowel(l[stem]));
+    if (l[stem] == s[stem] || s.size() >= 5) return true;
+    // The plural that keeps a hard c or g with an h: OCA and OCHE, MONARCA
+    // and MONARCHI, LAGO and LAGHI (not ESCE and ESCHE: a verb and a noun).
+    char hard = s[stem - 1], end = s[stem];
+    if ((hard != 'c' && hard != 'g') || l.size() != s.size() + 1 || l[stem] != 'h') return false;
+    return (end == 'a' && (l[stem + 1] == 'e' || l[stem + 1] == 'i')) || (end == 'o' && l[stem + 1] == 'i');
+}
+
+namespace {
+
+// What part of a word a letter game takes.
+enum GamePart : unsigned {
+    kStart = 1,         // "Le prime di corso", "Apre l'armadio", "Frate, troncato"
+    kEnd = 2,           // "La fine di Sinatra", "Chiude la via"
+    kInside = 4,        // "Il cuore della casa", "Dentro la borsa"
+    kEnds = 8,          // "Gli estremi di Sassari"
+    kVowels = 16,       // "Le vocali di Leo"
+    kConsonants = 32,   // "Le consonanti di gita", "Erba senza vocali"
+    kHalf = 64,         // "Metà di Arno"
+    kAlternate = 128,   // "Le dispari di ..."
+    kAnagram = 256,     // "Anagramma di ..."
+};
+
+// The words (folded) that name the part; a phrase is matched first.
+struct GameWord {
+    const char* words;
+    unsigned parts;
+};
+constexpr GameWord kGameWords[] = {
+    {"senza vocali", kConsonants}, {"senza vocale", kConsonants}, {"senza consonanti", kVowels},
+    {"senza capo", kEnd}, {"senza testa", kEnd}, {"senza inizio", kEnd},
+    {"senza coda", kStart}, {"senza fine", kStart},
+    {"in testa", kStart}, {"in fondo", kEnd}, {"in mezzo", kInside}, {"nel mezzo", kInside},
+    {"prima", kStart}, {"prime", kStart}, {"primo", kStart}, {"primi", kStart}, {"inizio", kStart},
+    {"inizia", kStart}, {"iniziano", kStart}, {"avvio", kStart}, {"principio", kStart}, {"apre", kStart},
+    {"aprono", kStart}, {"testa", kStart}, {"troncato", kStart}, {"troncata", kStart}, {"troncati", kStart},
+    {"troncate", kStart}, {"tronco", kStart}, {"tronca", kStart}, {"accorciato", kStart}, {"scodato", kStart},
+    {"ultima", kEnd}, {"ultime", kEnd}, {"ultimo", kEnd}, {"ultimi", kEnd}, {"fine", kEnd}, {"finale", kEnd},
+    {"finali", kEnd}, {"coda", kEnd}, {"chiude", kEnd}, {"chiudono", kEnd}, {"termina", kEnd},
+    {"terminano", kEnd}, {"decapitato", kEnd}, {"decapitata", kEnd},
+    {"cuore", kInside}, {"centro", kInside}, {"centrali", kInside}, {"dentro", kInside}, {"interno", kInside},
+    {"nasconde", kInside}, {"nascondono", kInside}, {"nascosto", kInside}, {"nascosta", kInside},
+    {"estremi", kEnds}, {"estremita", kEnds}, {"confini", kEnds}, {"bordi", kEnds},
+    {"vocali", kVowels}, {"vocale", kVowels},
+    {"consonanti", kConsonants}, {"dentali", kConsonants}, {"labiali", kConsonants},
+    {"meta", kHalf}, {"mezza", kHalf}, {"mezzo", kHalf | kInside}, {"dimezzato", kHalf}, {"dimezzata", kHalf},
+    {"pari", kAlternate}, {"dispari", kAlternate}, {"alterne", kAlternate}, {"alternate", kAlternate},
+    {"anagramma", kAnagram}, {"anagrammato", kAnagram}, {"anagrammata", kAnagram},
+};
+
+// Articles and prepositions: never the word a game takes letters from.
+bool FunctionWord(const std::string& w) {
+    static const std::set<std::string> kWords = {
+        "il", "lo", "la", "gli", "le", "un", "uno", "una", "di", "del", "dello", "della", "dei", "degli", "delle", "dell",
+        "al", "allo", "alla", "ai", "agli", "alle", "all", "da", "dal", "dallo", "dalla", "dai", "dagli", "dalle", "dall",
+        "in", "nel", "nello", "nella", "nei", "negli", "nelle", "nell", "su", "sul", "sullo", "sulla", "sui", "sugli",
+        "sulle", "sull", "con", "col", "per", "tra", "fra", "ed", "si"};
+    return kWords.count(w) > 0;
+}
+
+// Is the answer `a` what `parts` take of the word `w`?
+bool TakesPart(const std::string& a, const std::string& w, unsigned parts) {
+    if ((parts & kAnagram) && a.size() == w.size() && a != w) {
+        std::string x = a, y = w;
+        std::sort(x.begin(), x.end());
+        std::sort(y.begin(), y.end());
+        if (x == y) return true;
+    }
+    if (a.size() >= w.size()) return false;
+    if ((parts & kStart) && w.compare(0, a.size(), a) == 0) return true;
+    if ((parts & kEnd) && w.compare(w.size() - a.size(), a.size(), a) == 0) return true;
+    if (parts & kInside) {
+        size_t at = w.find(a, 1);  // a later one would reach the end too
+        if (at != std::string::npos && at + a.size() < w.size()) return true;
+    }
+    if (parts & kEnds)
+        for (size_t k = 1; k < a.size(); ++k)
+            if (w.compare(0, k, a, 0, k) == 0 && w.compare(w.size() - (a.size() - k), a.size() - k, a, k) == 0) return true;
+    for (unsigned only : {unsigned(kVowels), unsigned(kConsonants)}) {
+        if (!(parts & only)) continue;
+        bool wantVowel = only == kVowels;
+        // The answer: letters of that kind only, in the word's order.
+        size_t i = 0;
+        bool ok = true;
+        for (char c : a) ok = ok && IsVowel(c) == wantVowel;
+        for (char c : w)
+            if (i < a.size() && c == a[i]) ++i;
+        if (ok && i == a.size()) return true;
+    }
+    if ((parts & kHalf) && (a.size() * 2 == w.size() || a.size() * 2 + 1 == w.size() || a.size() * 2 == w.size() + 1) &&
+        (w.compare(0, a.size(), a) == 0 || w.compare(w.size() - a.size(), a.size(), a) == 0))
+        return true;
+    if (parts & kAlternate)
+        for (size_t from : {size_t(0), size_t(1)}) {
+            std::string every;
+            for (size_t i = from; i < w.size(); i += 2) every += w[i];
+            if (every == a) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+bool IsLetterGame(const std::string& definition, const std::string& answer) {
+    static const std::vector<std::pair<std::vector<std::string>, unsigned>> phrases = [] {
+        std::vector<std::pair<std::vector<std::string>, unsigned>> out;
+        for (const GameWord& g : kGameWords) out.push_back({WordsOf(g.words), g.parts});
+        return out;
+    }();
+    std::vector<std::string> words = WordsOf(Fold(definition));
+    std::vector<bool> keyword(words.size(), false);
+    struct Named {
+        size_t at, words;
+        unsigned parts;
+    };
+    std::vector<Named> named;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (keyword[i]) continue;
+        for (const auto& [phrase, partsOf] : phrases) {
+            if (i + phrase.size() > words.size() || !std::equal(phrase.begin(), phrase.end(), words.begin() + long(i))) continue;
+            named.push_back({i, phrase.size(), partsOf});
+            for (size_t k = 0; k < phrase.size(); ++k) keyword[i + k] = true;
+            break;
+        }
+    }
+    // "Principio e fine del totem": its first and last letters.
+    auto partsBut = [&](size_t skip) {
+        unsigned parts = 0;
+        for (size_t k = 0; k < named.size(); ++k)
+            if (k != skip) parts |= named[k].parts;
+        if ((parts & kStart) && (parts & kEnd)) parts |= kEnds;
+        return parts;
+    };
+    unsigned parts = partsBut(named.size());
+    if (!parts) return false;
+    // The words the letters may come from: each one, and all of them run
+    // together ("Gli estremi di Roger Federer").
+    std::vector<std::string> sources;
+    std::string joined;
+    for (size_t i = 0; i < words.size(); ++i)
+        if (!keyword[i] && !FunctionWord(words[i])) {
+            sources.push_back(words[i]);
+            joined += words[i];
+        }
+    if (sources.size() > 1) sources.push_back(joined);
+    for (const std::string& w : sources)
+        if (w != answer && TakesPart(answer, w, parts)) return true;
+    // A word that names a part may be the source of another: "Gli estremi
+    // di fine" (FE), "Le consonanti di meta" (MT).
+    for (size_t k = 0; k < named.size(); ++k)
+        if (named[k].words == 1 && words[named[k].at] != answer && TakesPart(answer, words[named[k].at], partsBut(k))) return true;
     return false;
 }
 
@@ -195,35 +373,62 @@ CardFigures FiguresOf(const Card& card, const WordList* list) {
         const auto& defs = a.across ? card.across : card.down;
         auto it = defs.find(a.number);
         if (it != defs.end() && IsCode(a.word, it->second, list)) ++f.codes;
+        if (it != defs.end() && IsLetterGame(it->second, a.word)) ++f.letterGames;
     }
     return f;
 }
 
-void CheckLimits(const Card& card, const WordList* list, std::vector<Diag>& diags) {
+void CheckLimits(const Card& card, const WordList* list, std::vector<Diag>& diags, const SourceLines* lines) {
     CardFigures f = FiguresOf(card, list);
     if (f.level == 0) return;
     CardLimits l = LimitsOf(f.level);
-    auto error = [&](const std::string& m) { diags.push_back({0, true, m}); };
+    int gridLine = lines ? lines->grid : 0;
+    auto error = [&](int line, const std::string& m) { diags.push_back({line, true, m}); };
     auto pct = [](int a, int b) { return b ? std::to_string((a * 1000 / b + 5) / 10) : std::string("0"); };
     if (f.blacks * 100 > f.cells * l.maxBlackPercent)
-        error("black cells " + pct(f.blacks, f.cells) + " %, at most " + std::to_string(l.maxBlackPercent) + " %");
+        error(gridLine, "black cells " + pct(f.blacks, f.cells) + " %, at most " + std::to_string(l.maxBlackPercent) + " %");
     if (f.two * 100 > f.answers * l.maxTwoLetterPercent)
-        error("two-letter answers " + pct(f.two, f.answers) + " % (" + std::to_string(f.two) + " of " + std::to_string(f.answers) +
-              "), at most " + std::to_string(l.maxTwoLetterPercent) + " %");
+        error(gridLine, "two-letter answers " + pct(f.two, f.answers) + " % (" + std::to_string(f.two) + " of " + std::to_string(f.answers) +
+                            "), at most " + std::to_string(l.maxTwoLetterPercent) + " %");
     if (f.codes > l.maxCodes)
-        error(std::to_string(f.codes) + " codes, at most " + std::to_string(l.maxCodes) + (f.level == 1 ? " on a Facile card" : ""));
+        error(gridLine, std::to_string(f.codes) + " codes, at most " + std::to_string(l.maxCodes) + (f.level == 1 ? " on a Facile card" : ""));
     if (card.larg >= l.longWideColumns && f.longs < l.minLong)
-        error(std::to_string(f.longs) + " answers of " + std::to_string(l.longLength) + "+ letters, a card of " +
-              std::to_string(card.larg) + " columns wants " + std::to_string(l.minLong));
-    for (const Answer& a : AnswersOf(card)) {
+        error(gridLine, std::to_string(f.longs) + " answers of " + std::to_string(l.longLength) + "+ letters, a card of " +
+                            std::to_string(card.larg) + " columns wants " + std::to_string(l.minLong));
+    std::vector<Answer> answers = AnswersOf(card);
+    auto lineOf = [&](const Answer& a) {
+        if (!lines) return 0;
+        const auto& at = a.across ? lines->across_def : lines->down_def;
+        auto it = at.find(a.number);
+        return it == at.end() ? 0 : it->second;
+    };
+    auto whereOf = [](const Answer& a) { return std::to_string(a.number) + (a.across ? " across" : " down"); };
+    std::string games;
+    int gameCount = 0, gameLine = 0;
+    for (size_t i = 0; i < answers.size(); ++i) {
+        const Answer& a = answers[i];
+        // One root once a card: the later answer is the one to change.
+        for (size_t j = 0; j < i; ++j)
+            if (answers[j].word == a.word || SameRoot(answers[j].word, a.word))
+                error(lineOf(a), "answers " + answers[j].word + " (" + whereOf(answers[j]) + ") and " + a.word + " (" + whereOf(a) +
+                                     ") are of one root");
         const auto& defs = a.across ? card.across : card.down;
         auto it = defs.find(a.number);
         if (it == defs.end()) continue;
-        std::string where = std::to_string(a.number) + (a.across ? " across" : " down");
+        std::string where = whereOf(a);
         if (it->second.size() > size_t(kPopUpChars))
-            error("definition " + where + " of " + std::to_string(it->second.size()) + " characters, the pop-up shows " + std::to_string(kPopUpChars));
-        if (SharesRoot(it->second, a.word)) error("definition " + where + " shares the root of its answer " + a.word);
+            error(lineOf(a), "definition " + where + " of " + std::to_string(it->second.size()) + " characters, the pop-up shows " +
+                                 std::to_string(kPopUpChars));
+        std::string root = RootShared(it->second, a.word);
+        if (!root.empty()) error(lineOf(a), "definition " + where + " shares the root of its answer " + a.word + " (\"" + root + "\")");
+        if (IsLetterGame(it->second, a.word)) {
+            if (++gameCount == l.maxLetterGames + 1) gameLine = lineOf(a);
+            games += (games.empty() ? "" : ", ") + where + " " + a.word + " \"" + Cp850ToUtf8(it->second) + "\"";
+        }
     }
+    if (gameCount > l.maxLetterGames)
+        error(gameLine, std::to_string(gameCount) + " definitions by the letters of another word, at most " + std::to_string(l.maxLetterGames) +
+                            ": " + games);
 }
 
 namespace {
@@ -312,25 +517,11 @@ struct WordIndex {
     }
 };
 
-// Words of one root appear once in a card: no CANE beside CANI, no AMA
-// beside AMAVANO. Two words share a root when they differ only in the last
-// letter, when the shorter (three letters or more) starts the longer, or
-// when a shorter of five letters or more starts the longer but for its last
-// letter; the longer at most four letters longer.
-bool Related(const std::string& a, const std::string& b) {
-    const std::string& s = a.size() <= b.size() ? a : b;
-    const std::string& l = a.size() <= b.size() ? b : a;
-    if (s.size() < 3 || l.size() - s.size() > 4) return false;
-    size_t stem = s.size() - 1;
-    bool sameStem = l.compare(0, stem, s, 0, stem) == 0;
-    if (!sameStem) return false;
-    return s.size() == l.size() || l[stem] == s[stem] || s.size() >= 5;
-}
-
 // What the filler knows of each word beyond its letters.
 struct WordInfo {
     bool codeOnly = false;  // every definition of the level is a code
     bool offLevel = false;  // no definition of the level itself, only a neighbour's
+    bool gameOnly = false;  // every definition of the level is a letter game
     int uses = 0;           // cards of the usage folder holding it
 };
 
@@ -340,8 +531,8 @@ using Conflict = std::bitset<2 * kMaxNumbers + 8>;
 class Filler {
 public:
     Filler(const WordList& list, const WordIndex& index, const std::vector<WordInfo>& info, int larg, int alt,
-           const std::string& pattern, Rng& rng, long maxSteps, int maxCodes)
-        : list_(list), index_(index), info_(info), rng_(rng), maxSteps_(maxSteps), maxCodes_(maxCodes) {
+           const std::string& pattern, Rng& rng, long maxSteps, int maxCodes, int maxGames)
+        : list_(list), index_(index), info_(info), rng_(rng), maxSteps_(maxSteps), maxCodes_(maxCodes), maxGames_(maxGames) {
         slots_ = FindSlots(larg, alt, pattern);
         letters_.assign(pattern.size(), 0);
         assigned_.assign(slots_.size(), -1);
@@ -356,9 +547,10 @@ public:
     bool Taken(int entry) const {
         if (used_[entry]) return true;
         if (info_[entry].codeOnly && codes_ >= maxCodes_) return true;
+        if (info_[entry].gameOnly && games_ >= maxGames_) return true;
         const std::string& w = list_.entries[entry].word;
         for (int u : usedList_)
-            if (Related(w, list_.entries[u].word)) return true;
+            if (SameRoot(w, list_.entries[u].word)) return true;
         return false;
     }
 
@@ -437,10 +629,12 @@ private:
         used_[entry] = true;
         usedList_.push_back(entry);
         codes_ += info_[entry].codeOnly;
+        games_ += info_[entry].gameOnly;
     }
 
     void Unplace(size_t s, const std::vector<int>& changed) {
         codes_ -= info_[assigned_[s]].codeOnly;
+        games_ -= info_[assigned_[s]].gameOnly;
         used_[assigned_[s]] = false;
         usedList_.erase(std::find(usedList_.begin(), usedList_.end(), assigned_[s]));
         assigned_[s] = -1;
@@ -578,9 +772,9 @@ private:
     const std::vector<WordInfo>& info_;
     Rng& rng_;
     long maxSteps_;
-    int maxCodes_;
+    int maxCodes_, maxGames_;
     long steps_ = 0;
-    int codes_ = 0;
+    int codes_ = 0, games_ = 0;
     std::vector<Slot> slots_;
     std::vector<char> letters_;
     std::vector<int> assigned_;
@@ -795,6 +989,7 @@ std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int 
 bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, std::string& error) {
     CardLimits limits = LimitsOf(o.level);
     int maxCodes = o.maxCodes >= 0 ? o.maxCodes : limits.maxCodes;
+    int maxGames = o.maxLetterGames >= 0 ? o.maxLetterGames : limits.maxLetterGames;
     int maxTwo = o.maxTwoLetterPercent >= 0 ? o.maxTwoLetterPercent : limits.maxTwoLetterPercent;
     int minLong = o.minLong >= 0 ? o.minLong : (o.larg >= limits.longWideColumns ? limits.minLong : 0);
     int maxAnswerUses = o.maxAnswerUses;
@@ -805,10 +1000,11 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
     // Medio takes Facile's (and Difficile's), Difficile takes Medio's.
     int fallback = o.strictLevel ? 0 : level == 2 ? kFacile | kDifficile : level == 3 ? kMedio : 0;
 
-    // Only the definitions of the level and within the limits, and the words
-    // that keep one.
+    // Only the definitions of the level and within the limits, none sharing
+    // its answer's root, and the words that keep one.
     WordList list;
     std::vector<WordInfo> info;
+    std::vector<std::vector<bool>> games;  // per kept definition: a letter game
     for (const Entry& e : fullList.entries) {
         WordInfo wi;
         if (o.usage) {
@@ -817,8 +1013,12 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
             if (maxAnswerUses == 0 ? wi.uses > 0 : maxAnswerUses > 0 && wi.uses >= maxAnswerUses) continue;
         }
         Entry kept{e.word, {}, {}, {}};
+        std::vector<bool> game;
         for (size_t d = 0; d < e.definitions.size(); ++d) {
             if (!(e.levels[d] & (bit | fallback)) || (e.codes[d] && maxCodes == 0)) continue;
+            if (SharesRoot(e.definitions[d], e.word)) continue;
+            bool isGame = IsLetterGame(e.definitions[d], e.word);
+            if (isGame && maxGames == 0) continue;
             if (!o.drawable.empty() &&
                 std::any_of(e.definitions[d].begin(), e.definitions[d].end(), [&](char c) { return !o.drawable[uint8_t(c)]; }))
                 continue;
@@ -829,13 +1029,16 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
             kept.definitions.push_back(e.definitions[d]);
             kept.levels.push_back(e.levels[d]);
             kept.codes.push_back(e.codes[d]);
+            game.push_back(isGame);
         }
         if (kept.definitions.empty()) continue;
         wi.codeOnly = std::find(kept.codes.begin(), kept.codes.end(), false) == kept.codes.end();
+        wi.gameOnly = std::find(game.begin(), game.end(), false) == game.end();
         wi.offLevel = std::none_of(kept.levels.begin(), kept.levels.end(), [&](int l) { return l & bit; });
         list.byWord[e.word] = int(list.entries.size());
         list.entries.push_back(kept);
         info.push_back(wi);
+        games.push_back(game);
     }
     if (list.entries.empty()) {
         error = "the word list has no definition of this level";
@@ -901,7 +1104,8 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
             ++drawn;
         }
         fresh = true;
-        Filler filler(list, index, info, o.larg, o.alt, pattern, rng, o.maxSteps * std::min(Luby(attempt + 1), 64L), maxCodes);
+        Filler filler(list, index, info, o.larg, o.alt, pattern, rng, o.maxSteps * std::min(Luby(attempt + 1), 64L), maxCodes,
+                      maxGames);
         // A slot no listed word fits, whatever its crossings.
         for (const Slot& s : filler.Slots())
             if (!index.lengths.count(int(s.cells.size())) && !o.pattern.empty()) {
@@ -928,14 +1132,16 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         Numbering n = NumberGrid(out.larg, out.alt, out.grid);
         // One definition per answer: of the level, none naming another
         // answer, no text twice in the card where the list allows; plain ones
-        // before codes, then the level's own before a neighbour's, the pairs
-        // other cards use least first, then the seed's choice.
+        // before codes, real ones before letter games, then the level's own
+        // before a neighbour's, the pairs other cards use least first, then
+        // the seed's choice.
         std::set<std::string> given;
-        int codes = 0;
+        int codes = 0, gamesGiven = 0;
         bool complete = true;
         for (size_t s = 0; s < filler.Slots().size() && complete; ++s) {
             const Slot& slot = filler.Slots()[s];
             const Entry& e = list.entries[filler.Assigned(s)];
+            const std::vector<bool>& game = games[size_t(filler.Assigned(s))];
             std::vector<size_t> order(e.definitions.size());
             for (size_t d = 0; d < order.size(); ++d) order[d] = d;
             rng.Shuffle(order);
@@ -945,7 +1151,8 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
                 return u == o.usage->pairs.end() ? 0 : u->second;
             };
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return std::tuple(int(e.codes[a]), !(e.levels[a] & bit), pairUses(a)) < std::tuple(int(e.codes[b]), !(e.levels[b] & bit), pairUses(b));
+                return std::tuple(int(e.codes[a]), int(game[a]), !(e.levels[a] & bit), pairUses(a)) <
+                       std::tuple(int(e.codes[b]), int(game[b]), !(e.levels[b] & bit), pairUses(b));
             });
             // A text the card already has only when nothing else is left.
             int pick = -1, repeat = -1;
@@ -971,9 +1178,10 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
             }
             given.insert(e.definitions[pick]);
             codes += e.codes[size_t(pick)];
+            gamesGiven += game[size_t(pick)];
             (slot.across ? out.across : out.down)[n.number[slot.cells[0]]] = e.definitions[pick];
         }
-        if (!complete || codes > maxCodes) {
+        if (!complete || codes > maxCodes || gamesGiven > maxGames) {
             ++unlabeled;
             continue;
         }
@@ -987,7 +1195,7 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
     }
     error = "no fill found in " + std::to_string(o.attempts) + " tries";
     if (unlabeled)
-        error += " (" + std::to_string(unlabeled) + " fills found no definitions naming no other answer within the code limit)";
+        error += " (" + std::to_string(unlabeled) + " fills found no definitions naming no other answer within the limits of codes and letter games)";
     if (!blocked.empty()) {
         auto worst = std::max_element(blocked.begin(), blocked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         error += "; the slot that blocks: " + worst->first + ", left without a word " + std::to_string(worst->second) + " times";

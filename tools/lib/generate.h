@@ -45,6 +45,7 @@ struct CardLimits {
     int longWideColumns = 15;       // cards this wide or wider ...
     int minLong = 2;                // ... hold this many answers ...
     int longLength = 9;             // ... of this many letters or more
+    int maxLetterGames = 3;         // definitions by the letters of another word
 };
 CardLimits LimitsOf(int level);
 
@@ -81,6 +82,7 @@ struct GenerateOptions {
     int maxCodes = -1;
     int maxTwoLetterPercent = -1;
     int minLong = -1;
+    int maxLetterGames = -1;
     // Answers and pairs of other cards: an answer already in maxAnswerUses
     // cards is left out (-1: the library's share of usage.cards + 1, 0: any
     // used answer), a pair used maxPairUses times too; the less used come first.
@@ -95,8 +97,10 @@ struct GenerateOptions {
 // Fills a pattern with words of the list (no word twice, no two words of one
 // root), within the card limits, deterministic for a given list and options;
 // one definition per answer, of the card's level, that names no other answer
-// of the card. False with a message when no fill was found: the slot that
-// blocked most often, or the one no listed word fits.
+// of the card and shares no root with its own; real definitions before
+// letter games, at most maxLetterGames of these. False with a message when
+// no fill was found: the slot that blocked most often, or the one no listed
+// word fits.
 bool Generate(const WordList& list, const GenerateOptions& options, Card& card, std::string& error);
 
 // What a drawn pattern must hold besides the card rules.
@@ -120,9 +124,33 @@ std::string DrawPattern(int larg, int alt, int blackPercent, uint32_t seed, int 
 // "Difficile", 0 none.
 int LevelOf(const Card& card);
 
-// True when a definition shares its answer's root: holds the answer as a
-// word, or (answers of four letters or more) a word with its first four letters.
-bool SharesRoot(const std::string& definition, const std::string& answer);
+// The word of a definition (CP850, folded) that shares its answer's root,
+// empty when none: the answer itself; a word with the answer's first four
+// letters (answers of four letters or more); a word whose first five letters
+// lie inside the answer (CORAGGIO for INCORAGGIARE); a word holding the
+// answer's first five letters (RICOPIARE for COPIARE). tools/wordcheck.py
+// keeps the same rule for the word list.
+std::string RootShared(const std::string& definition, const std::string& answer);
+inline bool SharesRoot(const std::string& definition, const std::string& answer) { return !RootShared(definition, answer).empty(); }
+
+// True when two answers (a-z) are of one root, and one card holds only one
+// of them: the same word; two endings of one word, the last letters vowels
+// (CANE, CANI; not GAG, GAI); the shorter (three letters or more) starts the
+// longer (AMA, AMAVANO) at most four letters longer; a shorter of five
+// letters or more starts the longer but for its last letter (FUOCO, FUOCHI);
+// or the plural that keeps a hard c or g with an h: -ca, -ga with -che,
+// -chi, -ghe, -ghi (OCA, OCHE), -co, -go with -chi, -ghi (LAGO, LAGHI).
+bool SameRoot(const std::string& a, const std::string& b);
+
+// True when a definition (CP850) gives its answer by the letters of another
+// word of it rather than by meaning: "Le prime di corso" (CO), "Il cuore
+// della casa" (AS), "Gli estremi di Sassari" (SI), "Le vocali di Leo" (EO),
+// "Le consonanti di gita" (GT), "Frate, troncato" (FRA), "Metà di Arno"
+// (AR), "Apre l'armadio" (AR), "Erba senza vocali" (RB), anagrams and
+// alternate letters. Both must hold: the definition speaks of a part of a
+// word (its start, end, middle, ends, vowels, consonants, half, alternate
+// letters, an anagram), and the answer is that part of one of its words.
+bool IsLetterGame(const std::string& definition, const std::string& answer);
 
 // True when an answer is a code under this definition: as the list marks the
 // pair (when one is given and holds it), else when it is defined as one
@@ -134,13 +162,16 @@ struct CardFigures {
     int level = 0;
     int cells = 0, blacks = 0;
     int answers = 0, two = 0, codes = 0, longest = 0, longs = 0;  // longs: of CardLimits::longLength+ letters
+    int letterGames = 0;
 };
 CardFigures FiguresOf(const Card& card, const WordList* list);
 
 // The library's rules for a card whose description names a level: black
-// share, two-letter share, codes, long answers on wide cards, definitions
-// within the pop-up, none sharing its answer's root. Errors go into diags.
-void CheckLimits(const Card& card, const WordList* list, std::vector<Diag>& diags);
+// share, two-letter share, codes, letter games, long answers on wide cards,
+// definitions within the pop-up, none sharing its answer's root, no two
+// answers of one root. Errors go into diags, at the definition's line when
+// the source's lines are given.
+void CheckLimits(const Card& card, const WordList* list, std::vector<Diag>& diags, const SourceLines* lines = nullptr);
 
 // The codes a monochrome font file (font1.fnt) draws: those that lead to a
 // glyph with ink, and the space (other codes show the blank). Empty when the

@@ -50,8 +50,9 @@ int Report(const std::string& file, const std::vector<Diag>& diags) {
     return errors;
 }
 
-// Reads a source (parse and check) or a .cdf (decompile and check).
-bool LoadAny(const std::string& path, Card& card, std::vector<Diag>& diags) {
+// Reads a source (parse and check) or a .cdf (decompile and check); where
+// the parts of a source are is kept in `lines` when given (a .cdf has none).
+bool LoadAny(const std::string& path, Card& card, std::vector<Diag>& diags, cardsrc::SourceLines* where = nullptr) {
     std::string data;
     if (!ReadFile(path, data)) {
         diags.push_back({0, true, "cannot read the file"});
@@ -65,6 +66,7 @@ bool LoadAny(const std::string& path, Card& card, std::vector<Diag>& diags) {
     }
     cardsrc::SourceLines lines;
     bool parsed = cardsrc::ParseSource(data, BaseName(path), card, diags, &lines);
+    if (where) *where = lines;
     if (!parsed) return false;
     return cardsrc::CheckCard(card, diags, &lines);
 }
@@ -238,7 +240,9 @@ int Check(const tool::Args& args) {
     for (const std::string& path : CardFiles(files)) {
         Card card;
         std::vector<Diag> diags;
-        bool ok = LoadAny(path, card, diags);
+        cardsrc::SourceLines lines;
+        bool ok = LoadAny(path, card, diags, &lines);
+        bool source = !IsCdf(path);
         if (!cardsrc::ValidCardName(card.name)) {
             diags.push_back({0, true, "file name \"" + card.name + "\": a card name is 1 to 8 characters of a-z, 0-9, _ or -"});
             ok = false;
@@ -262,7 +266,7 @@ int Check(const tool::Args& args) {
                                                               cardsrc::Cp850ToUtf8(std::string(1, char(c))) + "\""});
                                 break;
                             }
-            cardsrc::CheckLimits(card, wordPaths.empty() ? nullptr : &list, diags);
+            cardsrc::CheckLimits(card, wordPaths.empty() ? nullptr : &list, diags, source ? &lines : nullptr);
         }
         if (Report(path, diags) || !ok) ++bad;
         else std::printf("%s: ok (%dx%d)\n", path.c_str(), card.larg, card.alt);
@@ -433,6 +437,7 @@ int Generate(const tool::Args& a) {
         else if (k == "--strict-level") o.strictLevel = true;
         else if (k == "--font") font = value();
         else if (k == "--max-codes") o.maxCodes = std::atoi(value().c_str());
+        else if (k == "--max-letter-games") o.maxLetterGames = std::atoi(value().c_str());
         else if (k == "--max-two") o.maxTwoLetterPercent = std::atoi(value().c_str());
         else if (k == "--min-long") o.minLong = std::atoi(value().c_str());
         else if (k == "--avoid") avoid.push_back(value());
@@ -543,7 +548,7 @@ static tool::Registrar reg{{"cdf",
                             "cdf dump CARD.cdf\n"
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
                             "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
-                            "             [--max-codes N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
+                            "             [--max-codes N] [--max-letter-games N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
                             "             [--strict-level] [--font FONT1.fnt] [--steps N] [--attempts N]\n"
                             "cdf stats [--words FILE|DIR] FILE|DIR...\n"
                             "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
