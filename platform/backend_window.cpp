@@ -533,7 +533,7 @@ void WindowBackend::WarpTo(Point p) {
 void WindowBackend::Handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        RequestQuit();
+        RequestClose();
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

@@ -488,7 +488,15 @@ int system(const char* command) {
         bytes.insert(bytes.end(), buf, buf + n);
     }
     ::close(fds[0]);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) pc::PushKey(uint16_t(bytes[i] | (bytes[i + 1] << 8)));
+    // The child's window closed by the user ends this program too, as
+    // closing its own window would.
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        uint16_t word = uint16_t(bytes[i] | (bytes[i + 1] << 8));
+        if (word == 0)
+            pc::RequestQuit();
+        else
+            pc::PushKey(word);
+    }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }

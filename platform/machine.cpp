@@ -350,6 +350,8 @@ void Machine::WriteUnreadKeys() {
         bytes.push_back(uint8_t(k));
         bytes.push_back(uint8_t(k >> 8));
     }
+    // A word 0, which no key gives, says that the window was closed.
+    if (window_closed) bytes.insert(bytes.end(), {0, 0});
     keys.clear();
     size_t done = 0;
     while (done < bytes.size()) {
@@ -425,6 +427,12 @@ bool Quitting() {
 }
 
 void RequestQuit() { M().quit_requested = true; }
+
+void RequestClose() {
+    Machine& m = M();
+    m.window_closed = true;
+    m.quit_requested = true;
+}
 
 void SetChildOptions(std::vector<std::string> options) { M().child_options = std::move(options); }
 

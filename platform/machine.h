@@ -113,6 +113,7 @@ public:
 
     // Quitting.
     bool quit_requested = false, quit_started = false;
+    bool window_closed = false;   // the end asked for is the window's close
     bool exiting = false;   // the program's exit handlers are running
     std::vector<std::function<void()>> quit_handlers;
 

@@ -130,6 +130,9 @@ bool Quitting();
 // Asks for that end (the backend: window closed, script ended). Safe to call
 // from inside any backend call; the handlers run at the next platform call.
 void RequestQuit();
+// The window was closed: the same end, and a program started by another one
+// (the intro) tells its parent, which then ends too.
+void RequestClose();
 
 // The port's options that a program started by dos::system gets before its
 // own arguments (folders, backend, scale); set by the host start-up.

@@ -280,9 +280,14 @@ char* NuovaScheda(char** Name, int16_t NumName) {
     }
 
     if (Player.IsPlayer()) {
-        Font3.PrintString(488, 153, Player.GetName(), kNameShadow);
-        Font3.PrintString(482, 147, Player.GetName(), kNameEdge);
-        Font3.PrintString(484, 149, Player.GetName(), kNameFace);
+        // Players are named in small letters, as the player chooser lists
+        // them, whether chosen from the list (the folder's own name) or new.
+        std::string name = Player.GetName();
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        Font3.PrintString(488, 153, name.c_str(), kNameShadow);
+        Font3.PrintString(482, 147, name.c_str(), kNameEdge);
+        Font3.PrintString(484, 149, name.c_str(), kNameFace);
     }
     DrawRows(s, Name, NumName, -1);
     MoveMarker(s, 0);

@@ -3,6 +3,7 @@
 #include "game/shell/shell.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -124,7 +125,15 @@ void OpenCard(uint8_t Type) {
         DataFault(NewScheda.FilePath(nullptr, ".cdf").c_str());
         return;
     }
-    NewScheda.LoadSAV(Player.Dir().c_str());
+    uint8_t sav = NewScheda.LoadSAV(Player.Dir().c_str());
+    // A progress file that is there but cannot be taken in full: the card
+    // starts without it, and a save on leaving writes over it.
+    if (sav != cardcode::kOk && sav != cardcode::kCannotOpen) {
+        std::string file = NewScheda.FilePath(Player.Dir().c_str(), ".sav");
+        std::string host = dos::HostPathForRead(file.c_str());
+        std::fprintf(stderr, "tessella: progress file damaged or of another grid: %s\n",
+                     host.empty() ? file.c_str() : host.c_str());
+    }
     MakeScheda(NewScheda);
     // A save may have given the player his first card: the menu shows it.
     if (Player.IsPlayer()) {

@@ -2,8 +2,8 @@
 # A game file that is missing or damaged is named on stderr, once, with its
 # path in the data folder: the start-up files (which end the game with its
 # error code), the pictures and archives of the screens and of the board
-# (without which the game goes back to the menu), a damaged card and the
-# intro animation. The intact data prints nothing on stderr.
+# (without which the game goes back to the menu), a damaged card, the intro
+# animation, and a player's progress file that cannot be taken. The intact data prints nothing on stderr.
 set -euo pipefail
 source "$(dirname "$0")/lib/shell.bash"
 shell_work shell-datafiles
@@ -100,4 +100,38 @@ run_game intro "$work/data"
 [ "$status" = 0 ] || fail "intro: status $status"
 [ "$(cat "$work/intro.err")" = "kinetor: $work/data/ver.fli: missing or unreadable" ] ||
     fail "intro: stderr $(cat "$work/intro.err")"
+# A progress file cut short: the player's card starts without it, and stderr
+# says which file was not taken.
+mkdir -p "$work/sav.user/PLAYER/ANNA"
+card=$(cd "$DATA_DIR/data/cdf" && ls *.cdf | sed -n 1p)
+sav="$work/sav.user/PLAYER/ANNA/$(echo "${card%.cdf}" | tr a-z A-Z).SAV"
+printf 'KELPART' > "$sav"
+script sav <<'S'
+key Enter
+wait 300
+key Enter
+wait 1500
+key 1
+wait 300
+click left 516 299
+wait 1500
+key Down
+key Enter
+wait 1500
+click left 230 265
+key Enter
+wait 3000
+key Esc
+wait 300
+key n
+wait 1500
+key Esc
+key s
+S
+status=0
+"$TESSELLA_BIN" --script "$work/sav.txt" --data "$DATA_DIR" --user "$work/sav.user" fast \
+    > "$work/sav.out" 2> "$work/sav.err" || status=$?
+[ "$status" = 0 ] || fail "sav: status $status"
+[ "$(cat "$work/sav.err")" = "tessella: progress file damaged or of another grid: $sav" ] ||
+    fail "sav: stderr $(cat "$work/sav.err")"
 echo "shell_datafiles: ok"
