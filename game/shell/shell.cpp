@@ -177,6 +177,9 @@ int GameMain(int argc, char** argv) {
         dos::printf("La cartella dei giocatori e' gia' in uso da un'altra partita:\n  %s\n"
                     "Impossibile continuare\n\n",
                     where.c_str());
+        // The text screen is stdout; a game started from a desktop menu
+        // must still say why it ends.
+        std::fprintf(stderr, "tessella: the players' folder is in use by another game: %s\n", where.c_str());
         return 1;
     }
     RepairPlayers();

@@ -53,4 +53,8 @@ words="$SRC_DIR/assets/words"
 "$TOOL_BIN" cdf generate --words "$words" --seed 7 --size 9x9 --blacks 22 --name gen > "$work/gen2.txt"
 cmp "$work/gen.txt" "$work/gen2.txt"
 "$TOOL_BIN" cdf check "$work/gen.txt"
+
+# A command's --help: its own usage lines on stdout, status 0.
+help=$("$TOOL_BIN" cdf --help)
+[[ "$help" == *"tessella-tool cdf build SRC OUT.cdf"* && "$help" != *"mff list"* ]] || { echo "cdf --help said: $help" >&2; exit 1; }
 echo ok

@@ -186,6 +186,7 @@ status=0
 ) || status=$?
 [ "$status" = 1 ] || fail "a second game on a held folder ended with $status"
 grep -q "gia' in uso da un'altra partita" "$work/second.out" || fail "the second game did not say why: $(cat "$work/second.out")"
+grep -q "folder is in use by another game: " "$work/second.err" || fail "the second game said nothing on stderr: $(cat "$work/second.err")"
 [ "$(cd "$user" && find . -type f -exec md5sum {} + | sort)" = "$before" ] || fail "the second game touched the files"
 
 # Links planted at the old fixed temporaries and a player folder linked out
