@@ -293,7 +293,7 @@ int Stats(const tool::Args& args) {
     long cells = 0, blacks = 0, answers = 0, two = 0, codes = 0, wideShort = 0;
     int longest = 0, byLevel[4] = {0, 0, 0, 0};
     std::map<std::string, int> sizes;
-    std::printf("%-10s %-6s %-9s %6s %6s %6s %6s %5s %4s\n", "card", "size", "level", "answ", "black%", "two%", "codes", "long", "9+");
+    bool header = false;   // printed above the first card read
     for (const std::string& path : CardFiles(paths)) {
         Card card;
         std::vector<Diag> diags;
@@ -301,6 +301,10 @@ int Stats(const tool::Args& args) {
             Report(path, diags);
             ++failed;
             continue;
+        }
+        if (!header) {
+            std::printf("%-10s %-6s %-9s %6s %6s %6s %6s %5s %4s\n", "card", "size", "level", "answ", "black%", "two%", "codes", "long", "9+");
+            header = true;
         }
         cardsrc::CardFigures f = cardsrc::FiguresOf(card, lp);
         cardsrc::CardLimits l = cardsrc::LimitsOf(f.level);
