@@ -223,16 +223,19 @@ bool EndsWith(const std::string& w, size_t from, const char* const* endings, siz
     return false;
 }
 
-// s and l are one stem of minStem+ letters with two endings: s less one
-// ending starts l, whose rest is an ending too.
+// s and l are one stem with two endings: s less one ending starts l, whose
+// rest is an ending too. A stem of two letters only with the endings of
+// kShortEndings on l, and a vowel or one of them on s (ARO, ARANO; AMARE,
+// AMATA); none shorter than minStem.
 bool StemsMeet(const std::string& s, const std::string& l, size_t minStem) {
     for (const char* es : kEndings) {
         size_t en = std::char_traits<char>::length(es);
-        if (s.size() < en + minStem || s.compare(s.size() - en, en, es) != 0) continue;
+        if (s.size() < en + std::max<size_t>(minStem, 2) || s.compare(s.size() - en, en, es) != 0) continue;
         size_t stem = s.size() - en;
         if (l.size() <= stem || l.compare(0, stem, s, 0, stem) != 0) continue;
         if (stem >= 3 ? EndsWith(l, stem, kEndings, std::size(kEndings))
-                      : en == 1 && EndsWith(l, stem, kShortEndings, std::size(kShortEndings)))
+                      : (en == 1 || EndsWith(s, stem, kShortEndings, std::size(kShortEndings))) &&
+                            EndsWith(l, stem, kShortEndings, std::size(kShortEndings)))
             return true;
     }
     return false;
@@ -247,8 +250,8 @@ bool MaybeSameRoot(const std::string& a, const std::string& b) {
     if (s.size() < 3) return false;
     if (s.size() >= 4 && l.compare(0, 4, s, 0, 4) == 0) return true;
     if (s.size() >= 6 && l.find(s) != std::string::npos) return true;
-    // One stem, two endings; three-letter words have stems of two (ARO, ARANO).
-    if (StemsMeet(s, l, s.size() == 3 ? 2 : 3)) return true;
+    // One stem, two endings; stems of two letters with the endings of verbs.
+    if (StemsMeet(s, l, 2)) return true;
     if (s.size() < 4) return false;
     for (const char* p : kPrefixes) {
         size_t pn = std::char_traits<char>::length(p);
@@ -828,10 +831,14 @@ private:
                     if (!full) continue;
                     std::vector<uint64_t> om;
                     Matches(size_t(other), om);
+                    // The first listed word that fits, a weak one only when no other does.
                     int found = -1;
                     const auto& obl = index_.lengths.at(int(slots_[other].cells.size()));
-                    for (size_t k = 0; k < om.size() && found < 0; ++k)
-                        if (om[k]) found = obl.entries[k * 64 + std::countr_zero(om[k])];
+                    for (size_t k = 0; k < om.size() && (found < 0 || info_[found].weak); ++k)
+                        for (uint64_t bits = om[k]; bits && (found < 0 || info_[found].weak); bits &= bits - 1) {
+                            int e = obl.entries[k * 64 + std::countr_zero(bits)];
+                            if (found < 0 || !info_[e].weak) found = e;
+                        }
                     if (found < 0) {
                         ++fails_[other];
                         acc |= Culprits(size_t(other));
