@@ -14,7 +14,7 @@ xvfb_pid="" game_pid=""
 # In the sanitizer build: the D-Bus library that SDL uses keeps a buffer to
 # the end of the process, which is not ours to free.
 printf 'leak:libdbus-1.so\n' > "$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # stop PID: ends a process this script started, forcibly when it lingers.
 stop() {
