@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "cardsrc.h"
@@ -65,6 +66,55 @@ TEST(WordRules, AnswersOfOneRoot) {
         {"gag", "gai", false},       {"ala", "ali", true},       {"ala", "ala", true},
     };
     for (const Case& k : cases) EXPECT_EQ(cardsrc::SameRoot(k.a, k.b), k.same) << k.a << " / " << k.b;
+}
+
+TEST(WordRules, AnswersThatMayBeOfOneRoot) {
+    struct Case {
+        const char *a, *b;
+        bool maybe;
+    } cases[] = {
+        // What editors mended by hand in drafts.
+        {"dotato", "dote", true},       {"stirare", "tiro", true},      {"raro", "raramente", true},
+        {"tornare", "ritornare", true}, {"aro", "arano", true},         {"amare", "amata", true},
+        {"amata", "ami", true},         {"amare", "ami", true},         {"vivida", "viva", true},
+        {"levante", "levataccia", true}, {"ore", "orari", true},        {"oso", "osano", true},
+        {"ritrae", "trae", true},       {"remare", "remi", true},       {"puntare", "puntate", true},
+        {"cane", "cani", true},         {"oca", "oche", true},          {"ala", "ala", true},  // SameRoot ones too
+        // Letters that only look alike.
+        {"ara", "arco", false},         {"cane", "canto", false},       {"oca", "ocra", false},
+        {"arte", "parte", false},       {"ara", "sara", false},         {"ano", "sano", false},
+        {"mare", "amare", false},       {"moto", "remota", false},      {"area", "sarei", false},
+        {"rosa", "riso", false},        {"re", "rei", false},           {"acuto", "aci", false},
+        {"odori", "oda", false},        {"lago", "alga", false},        {"pane", "pena", false},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(cardsrc::MaybeSameRoot(k.a, k.b), k.maybe) << k.a << " / " << k.b;
+        EXPECT_EQ(cardsrc::MaybeSameRoot(k.b, k.a), k.maybe) << k.b << " / " << k.a;
+    }
+}
+
+TEST(WordRules, FirstNamesAndWeakDefinitions) {
+    struct Case {
+        const char* definition;
+        bool name;
+    } cases[] = {
+        {"Nome di donna palindromo", true}, {"Nome femminile, in breve", true}, {"Nome maschile biblico", true},
+        {"Nome di uomo", true},             {"Nome della Karenina", true},      {"Nome di Foscolo", true},
+        {"Nome dell'Alighieri", true},      {"Nome antico dello Sri Lanka", false}, {"Nome di famiglia", false},
+        {"Nome italiano di Trier", false},  {"Il nome della rosa", false},      {"Nome dell'apostolo", false},
+        {"Donna di nome Ada", false},
+    };
+    for (const Case& k : cases) EXPECT_EQ(cardsrc::IsFirstName(Cp(k.definition)), k.name) << k.definition;
+    cardsrc::WordList list;
+    std::vector<Diag> diags;
+    ASSERT_TRUE(cardsrc::ParseWordList("tar\tTribunale amministrativo regionale\tm\tc\nida\tNome di donna\n", list, diags));
+    EXPECT_TRUE(cardsrc::IsWeak("tar", Cp("Tribunale amministrativo regionale"), &list));  // a code
+    EXPECT_TRUE(cardsrc::IsWeak("co", Cp("Le prime di corso"), nullptr));                    // a letter game
+    EXPECT_TRUE(cardsrc::IsWeak("ida", Cp("Nome di donna"), &list));
+    EXPECT_FALSE(cardsrc::IsWeak("ida", Cp("Il monte cretese dove crebbe Zeus"), &list));
+    EXPECT_EQ(cardsrc::DefaultMaxWeak(15, 11), 6);
+    EXPECT_EQ(cardsrc::DefaultMaxWeak(9, 9), 4);
+    EXPECT_EQ(cardsrc::DefaultMaxWeak(20, 14), 8);
 }
 
 TEST(WordRules, LetterGamesAndRealDefinitions) {
@@ -161,6 +211,17 @@ TEST(WordRules, CheckerReportsRootsAndLetterGamesAtTheirLines) {
     ASSERT_EQ(diags.size(), 1u);
     EXPECT_EQ(diags[0].line, 8);
     EXPECT_EQ(diags[0].message, "answers oca (1 across) and oche (2 across) are of one root");
+    // DOTE and DOTATO may be of one root: a warning at the later one's line.
+    card = {};
+    diags.clear();
+    ASSERT_TRUE(cardsrc::ParseSource("descrizione: Difficile - prova\n\ngriglia:\ndote#dotato\n\norizzontali:\n1. Lo porta la sposa\n"
+                                     "2. Fornito di qualcosa\n",
+                                     "prova", card, diags, &lines));
+    cardsrc::CheckLimits(card, nullptr, diags, &lines);
+    ASSERT_EQ(diags.size(), 1u);
+    EXPECT_FALSE(diags[0].error);
+    EXPECT_EQ(diags[0].line, 8);
+    EXPECT_EQ(diags[0].message, "answers dote (1 across) and dotato (2 across) may be of one root");
     // The same word twice, of two letters too.
     card.grid = std::string("ab") + char(0) + "ab";
     card.larg = 5;
@@ -265,4 +326,96 @@ TEST(CardGenerator, NoTwoAnswersOfOneRootNorADefinitionOfItsRoot) {
         EXPECT_TRUE(pair != "lago laghi" && pair != "orca orche") << pair;
         EXPECT_NE(answers[0].word, "lama");
     }
+}
+
+TEST(CardGenerator, DraftsKeepOutAnswersThatMayBeOfOneRoot) {
+    // Four letters across and six down from the same corner: DOTE and DOTATO
+    // fit, and ORSO and ORDINE.
+    cardsrc::WordList list;
+    std::vector<Diag> diags;
+    ASSERT_TRUE(cardsrc::ParseWordList("dote\tLa porta la sposa\norso\tIl plantigrado bruno\n"
+                                       "dotato\tFornito di talento\nordine\tDisposizione regolare\n",
+                                       list, diags));
+    cardsrc::GenerateOptions o;
+    o.larg = 4;
+    o.alt = 6;
+    o.pattern = "...."
+                ".###"
+                ".###"
+                ".###"
+                ".###"
+                ".###";
+    o.maxTwoLetterPercent = 100;
+    std::set<std::string> loose;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        o.seed = seed;
+        Card card;
+        std::string error;
+        o.looseRoots = false;
+        ASSERT_TRUE(cardsrc::Generate(list, o, card, error)) << error;
+        std::vector<cardsrc::Answer> answers = cardsrc::AnswersOf(card);
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_EQ(answers[0].word + " " + answers[1].word, "orso ordine");
+        o.looseRoots = true;
+        ASSERT_TRUE(cardsrc::Generate(list, o, card, error)) << error;
+        answers = cardsrc::AnswersOf(card);
+        loose.insert(answers[0].word + " " + answers[1].word);
+    }
+    // Let in, the pair comes up for some seed.
+    EXPECT_TRUE(loose.count("dote dotato"));
+}
+
+TEST(CardGenerator, WeakAnswersComeLastAndAtMostMaxWeak) {
+    cardsrc::GenerateOptions o;
+    o.larg = 3;
+    o.alt = 3;
+    o.pattern = "..."
+                ".#."
+                "...";
+    o.level = 2;
+    o.maxLetterGames = 4;
+    auto weak = [](const Card& card) {
+        int n = 0;
+        for (const cardsrc::Answer& a : cardsrc::AnswersOf(card)) n += cardsrc::IsWeak(a.word, (a.across ? card.across : card.down).at(a.number), nullptr);
+        return n;
+    };
+    // Half of the words only letter games; fills of the others exist (API,
+    // ALA, IRE, ARE): with no weak answer allowed, one of them; else at most
+    // the one the search met last.
+    cardsrc::WordList half = GameList(21);
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        o.seed = seed;
+        Card card;
+        std::string error;
+        ASSERT_TRUE(cardsrc::Generate(half, o, card, error)) << error;
+        EXPECT_LE(weak(card), 1) << "seed " << seed;
+        o.maxWeak = 0;
+        ASSERT_TRUE(cardsrc::Generate(half, o, card, error)) << error;
+        EXPECT_EQ(weak(card), 0) << "seed " << seed;
+        o.maxWeak = -1;
+    }
+    // First names are weak too: none while real words fit.
+    std::string text = "api\tLe fanno il miele\nala\tServe a volare\nire\tCollere, furie\nare\tMisure agrarie\n";
+    for (const char* name : {"ada", "ida", "ina", "ela", "ira", "ava", "ade", "ate", "ape", "ari", "era", "ere"})
+        text += std::string(name) + "\tNome di donna\n";
+    cardsrc::WordList names;
+    std::vector<Diag> diags;
+    ASSERT_TRUE(cardsrc::ParseWordList(text, names, diags));
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        o.seed = seed;
+        Card card;
+        std::string error;
+        ASSERT_TRUE(cardsrc::Generate(names, o, card, error)) << error;
+        EXPECT_EQ(weak(card), 0) << "seed " << seed;
+    }
+    // Only weak words for four slots: the cap decides.
+    cardsrc::WordList none = GameList(0);
+    Card card;
+    std::string error;
+    o.attempts = 20;
+    o.maxWeak = 3;
+    EXPECT_FALSE(cardsrc::Generate(none, o, card, error));
+    o.maxWeak = 4;
+    ASSERT_TRUE(cardsrc::Generate(none, o, card, error)) << error;
+    EXPECT_EQ(weak(card), 4);
 }

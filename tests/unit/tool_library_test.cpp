@@ -95,7 +95,9 @@ TEST(Library, EveryCardKeepsTheLimitsOfItsLevel) {
     for (const LibraryCard& c : Library()) {
         std::vector<Diag> diags;
         cardsrc::CheckLimits(c.card, &list, diags);
-        for (const Diag& d : diags) ADD_FAILURE() << c.name << ": " << d.message;
+        // Warnings (answers that may be of one root) are the editors' to weigh.
+        for (const Diag& d : diags)
+            if (d.error) ADD_FAILURE() << c.name << ": " << d.message;
     }
 }
 

@@ -198,6 +198,74 @@ bool SameRoot(const std::string& a, const std::string& b) {
 
 namespace {
 
+// Endings of Italian verbs, nouns and adjectives that a stem takes: the
+// vowels, infinitives, participles and common tenses, adverbs in -mente,
+// adjectives in -ido, nouns in -ario and -ore.
+constexpr const char* kEndings[] = {
+    "a", "e", "i", "o", "are", "ere", "ire", "ato", "ata", "ati", "ate", "ito", "ita", "iti", "ite", "uto", "uta", "uti", "ute",
+    "ano", "ono", "ava", "avi", "avo", "avano", "eva", "evi", "evo", "evano", "iva", "ivo", "ivano", "iamo", "ando", "endo",
+    "ante", "anti", "ente", "enti", "ai", "ammo", "arono", "erono", "irono", "ero", "era", "mente", "amente", "emente",
+    "ido", "ida", "idi", "ide", "ario", "aria", "ari", "arie", "ore", "ori", "ura", "ure", "ezza", "ezze", "ismo", "ista",
+};
+
+// Endings a stem of two letters takes beside a vowel: those of verbs in -are
+// (ARO, ARANO; AMI, AMATA) and nouns in -ario (ORE, ORARI).
+constexpr const char* kShortEndings[] = {"are", "ere", "ato", "ata", "ati", "ate", "ano", "ava", "avi", "avo", "avano", "iamo",
+                                         "ando", "ammo", "arono", "ai", "ari", "ario", "aria", "arie"};
+
+// Prefixes a derived verb or noun puts before its stem; "s" only before a
+// consonant (STIRARE, SMONTARE).
+constexpr const char* kPrefixes[] = {"s", "ri", "dis", "in", "im", "con", "com", "pre", "tra", "sotto", "sopra"};
+
+bool EndsWith(const std::string& w, size_t from, const char* const* endings, size_t count) {
+    for (size_t k = 0; k < count; ++k)
+        if (w.size() - from == std::char_traits<char>::length(endings[k]) && w.compare(from, std::string::npos, endings[k]) == 0) return true;
+    return false;
+}
+
+// s and l are one stem with two endings: s less one ending starts l, whose
+// rest is an ending too. A stem of two letters only with the endings of
+// kShortEndings on l, and a vowel or one of them on s (ARO, ARANO; AMARE,
+// AMATA); none shorter than minStem.
+bool StemsMeet(const std::string& s, const std::string& l, size_t minStem) {
+    for (const char* es : kEndings) {
+        size_t en = std::char_traits<char>::length(es);
+        if (s.size() < en + std::max<size_t>(minStem, 2) || s.compare(s.size() - en, en, es) != 0) continue;
+        size_t stem = s.size() - en;
+        if (l.size() <= stem || l.compare(0, stem, s, 0, stem) != 0) continue;
+        if (stem >= 3 ? EndsWith(l, stem, kEndings, std::size(kEndings))
+                      : (en == 1 || EndsWith(s, stem, kShortEndings, std::size(kShortEndings))) &&
+                            EndsWith(l, stem, kShortEndings, std::size(kShortEndings)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MaybeSameRoot(const std::string& a, const std::string& b) {
+    if (a == b || SameRoot(a, b)) return true;
+    const std::string& s = a.size() <= b.size() ? a : b;
+    const std::string& l = a.size() <= b.size() ? b : a;
+    if (s.size() < 3) return false;
+    if (s.size() >= 4 && l.compare(0, 4, s, 0, 4) == 0) return true;
+    if (s.size() >= 6 && l.find(s) != std::string::npos) return true;
+    // One stem, two endings; stems of two letters with the endings of verbs.
+    if (StemsMeet(s, l, 2)) return true;
+    if (s.size() < 4) return false;
+    for (const char* p : kPrefixes) {
+        size_t pn = std::char_traits<char>::length(p);
+        if (l.size() < pn + 3 || l.compare(0, pn, p) != 0 || (pn == 1 && IsVowel(l[1]))) continue;
+        std::string rest = l.substr(pn);
+        const std::string& rs = rest.size() <= s.size() ? rest : s;
+        const std::string& rl = rest.size() <= s.size() ? s : rest;
+        if (rest == s || SameRoot(rs, rl) || StemsMeet(rs, rl, 3)) return true;
+    }
+    return false;
+}
+
+namespace {
+
 // What part of a word a letter game takes.
 enum GamePart : unsigned {
     kStart = 1,         // "Le prime di corso", "Apre l'armadio", "Frate, troncato"
@@ -358,6 +426,24 @@ bool IsCode(const std::string& answer, const std::string& definition, const Word
     return f.find(" in breve ") != std::string::npos;
 }
 
+bool IsFirstName(const std::string& definition) {
+    std::string f = Fold(definition) + " ";
+    for (const char* start : {"nome di donna ", "nome di uomo ", "nome d uomo ", "nome femminile ", "nome maschile ", "nome proprio di persona "})
+        if (f.rfind(start, 0) == 0) return true;
+    // "Nome della Karenina", "Nome di Foscolo": the name of someone named.
+    for (const char* start : {"Nome di ", "Nome del ", "Nome della ", "Nome dello ", "Nome dell'"}) {
+        size_t n = std::char_traits<char>::length(start);
+        if (definition.compare(0, n, start) == 0 && definition.size() > n && definition[n] >= 'A' && definition[n] <= 'Z') return true;
+    }
+    return false;
+}
+
+bool IsWeak(const std::string& answer, const std::string& definition, const WordList* list) {
+    return IsLetterGame(definition, answer) || IsCode(answer, definition, list) || IsFirstName(definition);
+}
+
+int DefaultMaxWeak(int larg, int alt) { return std::clamp((larg * alt * 6 + 82) / 165, 4, 8); }
+
 CardFigures FiguresOf(const Card& card, const WordList* list) {
     CardFigures f;
     f.level = LevelOf(card);
@@ -374,6 +460,7 @@ CardFigures FiguresOf(const Card& card, const WordList* list) {
         auto it = defs.find(a.number);
         if (it != defs.end() && IsCode(a.word, it->second, list)) ++f.codes;
         if (it != defs.end() && IsLetterGame(it->second, a.word)) ++f.letterGames;
+        if (it != defs.end() && IsWeak(a.word, it->second, list)) ++f.weak;
     }
     return f;
 }
@@ -408,10 +495,11 @@ void CheckLimits(const Card& card, const WordList* list, std::vector<Diag>& diag
     for (size_t i = 0; i < answers.size(); ++i) {
         const Answer& a = answers[i];
         // One root once a card: the later answer is the one to change.
-        for (size_t j = 0; j < i; ++j)
-            if (answers[j].word == a.word || SameRoot(answers[j].word, a.word))
-                error(lineOf(a), "answers " + answers[j].word + " (" + whereOf(answers[j]) + ") and " + a.word + " (" + whereOf(a) +
-                                     ") are of one root");
+        for (size_t j = 0; j < i; ++j) {
+            std::string both = "answers " + answers[j].word + " (" + whereOf(answers[j]) + ") and " + a.word + " (" + whereOf(a) + ")";
+            if (answers[j].word == a.word || SameRoot(answers[j].word, a.word)) error(lineOf(a), both + " are of one root");
+            else if (MaybeSameRoot(answers[j].word, a.word)) diags.push_back({lineOf(a), false, both + " may be of one root"});
+        }
         const auto& defs = a.across ? card.across : card.down;
         auto it = defs.find(a.number);
         if (it == defs.end()) continue;
@@ -522,6 +610,7 @@ struct WordInfo {
     bool codeOnly = false;  // every definition of the level is a code
     bool offLevel = false;  // no definition of the level itself, only a neighbour's
     bool gameOnly = false;  // every definition of the level is a letter game
+    bool weak = false;      // every definition of the level is weak: a letter game, a code or a first name
     int uses = 0;           // cards of the usage folder holding it
 };
 
@@ -531,8 +620,9 @@ using Conflict = std::bitset<2 * kMaxNumbers + 8>;
 class Filler {
 public:
     Filler(const WordList& list, const WordIndex& index, const std::vector<WordInfo>& info, int larg, int alt,
-           const std::string& pattern, Rng& rng, long maxSteps, int maxCodes, int maxGames)
-        : list_(list), index_(index), info_(info), rng_(rng), maxSteps_(maxSteps), maxCodes_(maxCodes), maxGames_(maxGames) {
+           const std::string& pattern, Rng& rng, long maxSteps, int maxCodes, int maxGames, int maxWeak, bool looseRoots)
+        : list_(list), index_(index), info_(info), rng_(rng), maxSteps_(maxSteps), maxCodes_(maxCodes), maxGames_(maxGames),
+          maxWeak_(maxWeak), looseRoots_(looseRoots) {
         slots_ = FindSlots(larg, alt, pattern);
         letters_.assign(pattern.size(), 0);
         assigned_.assign(slots_.size(), -1);
@@ -548,9 +638,10 @@ public:
         if (used_[entry]) return true;
         if (info_[entry].codeOnly && codes_ >= maxCodes_) return true;
         if (info_[entry].gameOnly && games_ >= maxGames_) return true;
+        if (info_[entry].weak && weak_ >= maxWeak_) return true;
         const std::string& w = list_.entries[entry].word;
         for (int u : usedList_)
-            if (SameRoot(w, list_.entries[u].word)) return true;
+            if (looseRoots_ ? SameRoot(w, list_.entries[u].word) : MaybeSameRoot(w, list_.entries[u].word)) return true;
         return false;
     }
 
@@ -630,11 +721,13 @@ private:
         usedList_.push_back(entry);
         codes_ += info_[entry].codeOnly;
         games_ += info_[entry].gameOnly;
+        weak_ += info_[entry].weak;
     }
 
     void Unplace(size_t s, const std::vector<int>& changed) {
         codes_ -= info_[assigned_[s]].codeOnly;
         games_ -= info_[assigned_[s]].gameOnly;
+        weak_ -= info_[assigned_[s]].weak;
         used_[assigned_[s]] = false;
         usedList_.erase(std::find(usedList_.begin(), usedList_.end(), assigned_[s]));
         assigned_[s] = -1;
@@ -718,7 +811,11 @@ private:
             scored.push_back({score - 0.5 * std::log(1.0 + Weight(e)), e});
         }
         if (scored.empty()) ++fails_[best];
-        std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        // Weak answers last, however much choice they leave.
+        std::stable_sort(scored.begin(), scored.end(), [&](const auto& a, const auto& b) {
+            bool wa = info_[a.second].weak, wb = info_[b.second].weak;
+            return wa != wb ? wb : a.first > b.first;
+        });
         for (const auto& [score, e] : scored) {
             std::vector<int> changed;
             Place(size_t(best), e, changed);
@@ -734,10 +831,14 @@ private:
                     if (!full) continue;
                     std::vector<uint64_t> om;
                     Matches(size_t(other), om);
+                    // The first listed word that fits, a weak one only when no other does.
                     int found = -1;
                     const auto& obl = index_.lengths.at(int(slots_[other].cells.size()));
-                    for (size_t k = 0; k < om.size() && found < 0; ++k)
-                        if (om[k]) found = obl.entries[k * 64 + std::countr_zero(om[k])];
+                    for (size_t k = 0; k < om.size() && (found < 0 || info_[found].weak); ++k)
+                        for (uint64_t bits = om[k]; bits && (found < 0 || info_[found].weak); bits &= bits - 1) {
+                            int e = obl.entries[k * 64 + std::countr_zero(bits)];
+                            if (found < 0 || !info_[e].weak) found = e;
+                        }
                     if (found < 0) {
                         ++fails_[other];
                         acc |= Culprits(size_t(other));
@@ -772,9 +873,10 @@ private:
     const std::vector<WordInfo>& info_;
     Rng& rng_;
     long maxSteps_;
-    int maxCodes_, maxGames_;
+    int maxCodes_, maxGames_, maxWeak_;
+    bool looseRoots_;
     long steps_ = 0;
-    int codes_ = 0, games_ = 0;
+    int codes_ = 0, games_ = 0, weak_ = 0;
     std::vector<Slot> slots_;
     std::vector<char> letters_;
     std::vector<int> assigned_;
@@ -991,6 +1093,7 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
     int maxCodes = o.maxCodes >= 0 ? o.maxCodes : limits.maxCodes;
     int maxGames = o.maxLetterGames >= 0 ? o.maxLetterGames : limits.maxLetterGames;
     int maxTwo = o.maxTwoLetterPercent >= 0 ? o.maxTwoLetterPercent : limits.maxTwoLetterPercent;
+    int maxWeak = o.maxWeak >= 0 ? o.maxWeak : DefaultMaxWeak(o.larg, o.alt);
     int minLong = o.minLong >= 0 ? o.minLong : (o.larg >= limits.longWideColumns ? limits.minLong : 0);
     int maxAnswerUses = o.maxAnswerUses;
     if (o.usage && maxAnswerUses < 0) maxAnswerUses = std::max(1, (o.usage->cards + 1) * kMaxAnswerSharePercent / 100);
@@ -1014,6 +1117,7 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         }
         Entry kept{e.word, {}, {}, {}};
         std::vector<bool> game;
+        bool allWeak = true;
         for (size_t d = 0; d < e.definitions.size(); ++d) {
             if (!(e.levels[d] & (bit | fallback)) || (e.codes[d] && maxCodes == 0)) continue;
             if (SharesRoot(e.definitions[d], e.word)) continue;
@@ -1030,10 +1134,12 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
             kept.levels.push_back(e.levels[d]);
             kept.codes.push_back(e.codes[d]);
             game.push_back(isGame);
+            allWeak = allWeak && (isGame || e.codes[d] || IsFirstName(e.definitions[d]));
         }
         if (kept.definitions.empty()) continue;
         wi.codeOnly = std::find(kept.codes.begin(), kept.codes.end(), false) == kept.codes.end();
         wi.gameOnly = std::find(game.begin(), game.end(), false) == game.end();
+        wi.weak = allWeak;
         wi.offLevel = std::none_of(kept.levels.begin(), kept.levels.end(), [&](int l) { return l & bit; });
         list.byWord[e.word] = int(list.entries.size());
         list.entries.push_back(kept);
@@ -1105,7 +1211,7 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
         }
         fresh = true;
         Filler filler(list, index, info, o.larg, o.alt, pattern, rng, o.maxSteps * std::min(Luby(attempt + 1), 64L), maxCodes,
-                      maxGames);
+                      maxGames, maxWeak, o.looseRoots);
         // A slot no listed word fits, whatever its crossings.
         for (const Slot& s : filler.Slots())
             if (!index.lengths.count(int(s.cells.size())) && !o.pattern.empty()) {
@@ -1151,8 +1257,8 @@ bool Generate(const WordList& fullList, const GenerateOptions& o, Card& card, st
                 return u == o.usage->pairs.end() ? 0 : u->second;
             };
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return std::tuple(int(e.codes[a]), int(game[a]), !(e.levels[a] & bit), pairUses(a)) <
-                       std::tuple(int(e.codes[b]), int(game[b]), !(e.levels[b] & bit), pairUses(b));
+                return std::tuple(int(e.codes[a]), int(game[a]), IsFirstName(e.definitions[a]), !(e.levels[a] & bit), pairUses(a)) <
+                       std::tuple(int(e.codes[b]), int(game[b]), IsFirstName(e.definitions[b]), !(e.levels[b] & bit), pairUses(b));
             });
             // A text the card already has only when nothing else is left.
             int pick = -1, repeat = -1;

@@ -83,6 +83,10 @@ struct GenerateOptions {
     int maxTwoLetterPercent = -1;
     int minLong = -1;
     int maxLetterGames = -1;
+    // Answers whose every definition is weak (IsWeak); -1: DefaultMaxWeak.
+    int maxWeak = -1;
+    // Answers that MaybeSameRoot pairs are both let in (SameRoot ones never).
+    bool looseRoots = false;
     // Answers and pairs of other cards: an answer already in maxAnswerUses
     // cards is left out (-1: the library's share of usage.cards + 1, 0: any
     // used answer), a pair used maxPairUses times too; the less used come first.
@@ -95,10 +99,12 @@ struct GenerateOptions {
 };
 
 // Fills a pattern with words of the list (no word twice, no two words of one
-// root), within the card limits, deterministic for a given list and options;
-// one definition per answer, of the card's level, that names no other answer
-// of the card and shares no root with its own; real definitions before
-// letter games, at most maxLetterGames of these. False with a message when
+// root nor, unless looseRoots, two that may be), within the card limits,
+// deterministic for a given list and options; weak answers after the others
+// that fit, at most maxWeak of them; one definition per answer, of the card's
+// level, that names no other answer of the card and shares no root with its
+// own; real definitions before letter games and first names, at most
+// maxLetterGames letter games. False with a message when
 // no fill was found: the slot that blocked most often, or the one no listed
 // word fits.
 bool Generate(const WordList& list, const GenerateOptions& options, Card& card, std::string& error);
@@ -142,6 +148,17 @@ inline bool SharesRoot(const std::string& definition, const std::string& answer)
 // -chi, -ghe, -ghi (OCA, OCHE), -co, -go with -chi, -ghi (LAGO, LAGHI).
 bool SameRoot(const std::string& a, const std::string& b);
 
+// A broader guess than SameRoot, for drafting only: letters alone cannot
+// tell ARA and ARABO or CANE and CANTO from real pairs, so the filler avoids
+// these and "cdf check" only warns of them. True when the two answers (a-z)
+// share their first four letters (LEVANTE, LEVATACCIA); one holds the other
+// of six letters or more; or they are one stem of three letters or more (two
+// when the shorter has three letters) with two endings of a verb, noun or
+// adjective swapped (DOTE, DOTATO; RARO, RARAMENTE; VIVA, VIVIDA; ARO,
+// ARANO; ORE, ORARI), the longer perhaps after a prefix (TIRO, STIRARE;
+// TORNARE, RITORNARE). SameRoot pairs are not asked again.
+bool MaybeSameRoot(const std::string& a, const std::string& b);
+
 // True when a definition (CP850) gives its answer by the letters of another
 // word of it rather than by meaning: "Le prime di corso" (CO), "Il cuore
 // della casa" (AS), "Gli estremi di Sassari" (SI), "Le vocali di Leo" (EO),
@@ -157,19 +174,34 @@ bool IsLetterGame(const std::string& definition, const std::string& answer);
 // ("Sigla di...", "Simbolo chimico...", "Iniziali...", "... in breve").
 bool IsCode(const std::string& answer, const std::string& definition, const WordList* list);
 
+// True when a definition (CP850) gives its answer as a first name: "Nome di
+// donna", "Nome femminile", "Nome maschile", "Nome di uomo", "Nome della
+// Karenina", "Nome di Foscolo".
+bool IsFirstName(const std::string& definition);
+
+// A weak definition: a letter game, a code or a first name. Drafts keep the
+// answers that have nothing better last and few (GenerateOptions::maxWeak).
+bool IsWeak(const std::string& answer, const std::string& definition, const WordList* list);
+
+// The weak answers a card of this size may hold by default: 6 on 15x11, in
+// proportion to the cells, from 4 (9x9) to 8 (20x14): the library's cards
+// hold 3 to 5 on average, at most 6 to 8.
+int DefaultMaxWeak(int larg, int alt);
+
 // The figures the library's limits speak of.
 struct CardFigures {
     int level = 0;
     int cells = 0, blacks = 0;
     int answers = 0, two = 0, codes = 0, longest = 0, longs = 0;  // longs: of CardLimits::longLength+ letters
     int letterGames = 0;
+    int weak = 0;  // definitions given that are weak (IsWeak)
 };
 CardFigures FiguresOf(const Card& card, const WordList* list);
 
 // The library's rules for a card whose description names a level: black
 // share, two-letter share, codes, letter games, long answers on wide cards,
 // definitions within the pop-up, none sharing its answer's root, no two
-// answers of one root. Errors go into diags, at the definition's line when
+// answers of one root; a warning of two that may be (MaybeSameRoot). Errors go into diags, at the definition's line when
 // the source's lines are given.
 void CheckLimits(const Card& card, const WordList* list, std::vector<Diag>& diags, const SourceLines* lines = nullptr);
 

@@ -442,6 +442,8 @@ int Generate(const tool::Args& a) {
         else if (k == "--font") font = value();
         else if (k == "--max-codes") o.maxCodes = std::atoi(value().c_str());
         else if (k == "--max-letter-games") o.maxLetterGames = std::atoi(value().c_str());
+        else if (k == "--max-weak") o.maxWeak = std::atoi(value().c_str());
+        else if (k == "--loose-roots") o.looseRoots = true;
         else if (k == "--max-two") o.maxTwoLetterPercent = std::atoi(value().c_str());
         else if (k == "--min-long") o.minLong = std::atoi(value().c_str());
         else if (k == "--avoid") avoid.push_back(value());
@@ -552,8 +554,8 @@ static tool::Registrar reg{{"cdf",
                             "cdf dump CARD.cdf\n"
                             "cdf generate --words FILE|DIR [--seed N] [--size WxH | --pattern FILE] [--blacks PCT] [--maxrun N]\n"
                             "             [--level 1|2|3] [--name NAME] [--descr TEXT] [--helps N] [--out SRC]\n"
-                            "             [--max-codes N] [--max-letter-games N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
-                            "             [--strict-level] [--font FONT1.fnt] [--steps N] [--attempts N]\n"
+                            "             [--max-codes N] [--max-letter-games N] [--max-weak N] [--max-two PCT] [--min-long N] [--avoid DIR]... [--max-uses N] [--max-pair-uses N]\n"
+                            "             [--strict-level] [--loose-roots] [--font FONT1.fnt] [--steps N] [--attempts N]\n"
                             "cdf stats [--words FILE|DIR] FILE|DIR...\n"
                             "cdf import FILE.ipuz|FILE.puz [OUT.cdf] [--force] [--user DIR]\n"
                             "cdf export CARD.cdf OUT.ipuz\n"
